@@ -1,0 +1,34 @@
+// How a platform layer that is not Windows maps the program's paths ("c:\dir\file") to its
+// own, and back. One rule for every part of the program that touches files:
+// - a drive letter names a folder of the drive map ("c:" is "/" unless configured otherwise);
+// - "\" and "/" both separate names; the native form uses "/";
+// - a path without a drive is relative to the current directory, and one that starts with "\"
+//   is on drive c:.
+// The map is read from PALVERO_DRIVES ("c=/srv/c;d=/mnt/d") when a layer asks for it.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace palvero {
+
+class PathMap {
+ public:
+  PathMap();  // "c:" is "/"
+  static PathMap FromEnvironment();
+  // No mapping at all: the program's paths are the platform's own (Windows).
+  static PathMap Identity();
+  void SetDrive(char letter, const std::filesystem::path& root);
+  std::filesystem::path ToNative(const std::string& path) const;
+  // The program's form of a native absolute path: the drive whose root is the longest match.
+  std::string FromNative(const std::filesystem::path& native) const;
+  // The drive letter ("c:") of a program path, or of the current directory for a relative one.
+  std::string DriveOf(const std::string& path) const;
+
+ private:
+  std::map<char, std::filesystem::path> drives_;
+  bool identity_ = false;
+};
+
+}  // namespace palvero

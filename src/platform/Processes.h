@@ -1,0 +1,27 @@
+// Starting command lines and waiting for processes (CreateProcess, OpenProcess,
+// WaitForSingleObject). No command interpreter ever takes part: the first word of the line
+// names the program, which is looked up in the system's usual places, and the rest reaches it
+// as arguments.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace palvero {
+
+inline constexpr int kSwHide = 0;        // SW_HIDE
+inline constexpr int kSwShowNormal = 1;  // SW_SHOWNORMAL, with focus
+
+class Processes {
+ public:
+  virtual ~Processes() = default;
+  // Starts the command line with the show-window style and returns the process id (0 is
+  // possible and means no usable id). Throws RuntimeError with the platform's number when the
+  // process cannot be started.
+  virtual uint32_t Start(const std::string& commandLine, int showWindow) = 0;
+  // OpenProcess(SYNCHRONIZE, inheritable, pid), WaitForSingleObject(INFINITE), CloseHandle.
+  // Returns at once when the process cannot be opened (for instance it has ended and gone).
+  virtual void WaitForExit(uint32_t processId) = 0;
+};
+
+}  // namespace palvero

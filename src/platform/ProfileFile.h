@@ -1,0 +1,26 @@
+// The INI profile functions (GetPrivateProfileStringA, WritePrivateProfileStringA). Paths are in
+// the program's own form ("c:\dir\Palvero.ini"); texts are the program's UTF-8 texts and are
+// converted by the platform.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace palvero {
+
+class ProfileFile {
+ public:
+  virtual ~ProfileFile() = default;
+  // The key's value, or def when the file, section or key is missing, cut to capacity - 1
+  // characters. Section and key match regardless of letter case. Throws RuntimeError when a
+  // text cannot be converted.
+  virtual std::string GetString(const std::string& section, const std::string& key,
+                                const std::string& def, int capacity,
+                                const std::string& path) = 0;
+  // Makes the section hold key=value, creating file, section and key as needed and replacing
+  // an existing value in place. Returns 1 on success, another value when refused.
+  virtual int32_t WriteString(const std::string& section, const std::string& key,
+                              const std::string& value, const std::string& path) = 0;
+};
+
+}  // namespace palvero

@@ -1,0 +1,33 @@
+// Facts about the machine and the running program (App.Path, GetSystemDirectoryA,
+// GetWindowsDirectoryA, the memory status, GetVolumeInformationA).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace palvero {
+
+// Memory figures in bytes, full width (GlobalMemoryStatusEx on Windows).
+struct MemoryStatus {
+  uint64_t totalPhys = 0;
+  uint64_t availPhys = 0;
+  uint64_t totalVirtual = 0;
+  uint64_t availVirtual = 0;
+};
+
+class SystemInfo {
+ public:
+  virtual ~SystemInfo() = default;
+  // The directory of the running program in the program's path form, without a trailing "\"
+  // except at a drive root ("c:\").
+  virtual std::string ProgramDirectory() = 0;
+  // The system and Windows directories as the platform spells them; empty when the call fails
+  // (the platform returned a count of 0).
+  virtual std::string SystemDirectory() = 0;
+  virtual std::string WindowsDirectory() = 0;
+  virtual MemoryStatus GlobalMemoryStatus() = 0;
+  // Serial number of the volume at root (for instance "c:\"); 0 when the query fails.
+  virtual uint32_t VolumeSerialNumber(const std::string& root) = 0;
+};
+
+}  // namespace palvero

@@ -1,0 +1,47 @@
+// Text helpers for the program's texts. Texts are UTF-8 std::string inside the program; where
+// the launcher counts characters or positions (254-character reads, 1-based positions, the
+// 255-character fixed fields) it counts Unicode code points, which is one character of the
+// ANSI code page for every text the program handles.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace palvero::text {
+
+// Number of characters (code points).
+size_t Length(std::string_view s);
+// The first n characters (all of s when shorter).
+std::string Left(std::string_view s, size_t n);
+// The last n characters.
+std::string Right(std::string_view s, size_t n);
+// From 1-based character position start, at most length characters (npos: to the end).
+std::string Mid(std::string_view s, size_t start, size_t length = std::string::npos);
+// 1-based character position of the first occurrence of what at or after start, 0 when none.
+// With ignoreCase, letters compare without regard to case.
+size_t InStr(std::string_view s, std::string_view what, bool ignoreCase = false, size_t start = 1);
+// 1-based character position of the last occurrence, 0 when none.
+size_t InStrRev(std::string_view s, std::string_view what);
+
+// Blanks (character 32) removed from both ends / the left / the right; nothing else is removed.
+std::string Trim(std::string_view s);
+std::string LTrim(std::string_view s);
+std::string RTrim(std::string_view s);
+std::string LCase(std::string_view s);
+std::string UCase(std::string_view s);
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+// Text of exactly n characters: cut, or padded on the right with blanks.
+std::string FixedLength(std::string_view s, size_t n);
+
+// Windows-1252, the ANSI code page of the machines the launcher serves, and back. A character
+// the code page lacks becomes "?", as WideCharToMultiByte does.
+std::string ToAnsi(std::string_view utf8);
+std::string FromAnsi(std::string_view ansi);
+
+// Decimal text of a number: a minus sign when negative, nothing else.
+std::string Decimal(int64_t n);
+
+}  // namespace palvero::text

@@ -1,0 +1,46 @@
+// gestionIni: the launcher's one way into its settings file "Palvero.ini" in the program's
+// directory. Each call builds the path, reads or rewrites one key and closes the file again;
+// nothing is cached, so what the Java side writes is seen by the next read.
+#pragma once
+
+#include <string>
+
+#include "platform/Failure.h"
+#include "platform/Platform.h"
+
+namespace palvero {
+
+inline constexpr const char* kSettingsFileName = "Palvero.ini";
+inline constexpr int kProfileReadCapacity = 255;     // 254 characters and the terminating zero
+inline constexpr size_t kProfileWriteLimit = 32767;  // characters of a value to be written
+
+// Shown, with the error icon, when a write to the settings file is refused; the program ends.
+inline constexpr const char* kWriteFailureText =
+    "You don\u00B4t have enough privileges to run application.\r\n"
+    "Please contact your system administrator.";
+
+class gestionIni {
+ public:
+  explicit gestionIni(Platform& platform) : platform_(platform) {}
+
+  // Reads (readFlag true) the key into value, or writes value to the key. True (-1) when the
+  // access ran to its end, false (0) when a failure was raised inside it. A write the platform
+  // refuses shows the write-failure message and ends the program; it does not return.
+  Bool16 SettingsAccess(const std::string& section, const std::string& key, std::string& value,
+                        Bool16 readFlag);
+
+  // The parts of SettingsAccess.
+  Bool16 ReadSetting(const std::string& section, const std::string& key, const std::string& def,
+                     std::string& value);
+  Bool16 WriteSetting(const std::string& section, const std::string& key, const std::string& value);
+  std::string SettingsFilePath();
+  std::string ReadProfileString(const std::string& path, const std::string& section,
+                                const std::string& key, const std::string& def);
+  void WriteProfileString(const std::string& path, const std::string& section,
+                          const std::string& key, const std::string& value);
+
+ private:
+  Platform& platform_;
+};
+
+}  // namespace palvero
