@@ -1,0 +1,66 @@
+// What a real platform layer's test program provides so that the shared contract cases
+// (tests/contract/*.cpp) run against it. Each backend's test program (posix_tests, the Win32
+// one) compiles the same case files together with one file of its own that defines
+// MakeContractPlatform().
+//
+// The helper program: a tiny program built from tests/contract/helper/ContractHelper.cpp and
+// placed in the same folder as the test program, named kHelperName (plus the platform's
+// executable extension). Its command line is
+//     <helper> <ms> [<report> [<argument>...]]
+// It runs for ms milliseconds; then, when a report path (native form) is given, it writes the
+// arguments that follow it as its C runtime handed them over, one per line ("\n" line ends,
+// none after the last), to that file, atomically (the file appears complete or not at all),
+// and ends with exit code 0. Cases keep such arguments to ASCII.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/Registry.h"
+
+namespace palvero::contract {
+
+// Base name of the helper program, without the executable extension.
+inline constexpr const char* kHelperName = "contract_helper";
+
+class ContractPlatform {
+ public:
+  virtual ~ContractPlatform() = default;
+
+  // The backend's real platform. Its desktop is run at most once per process.
+  virtual Platform& platform() = 0;
+
+  // A fresh, empty folder in the program's path form ("c:\...\contract-17"), without a trailing
+  // separator; removed with its contents when this object is destroyed.
+  virtual std::string TempFolder() = 0;
+
+  // The native form of a program path, for handing paths to the helper program.
+  virtual std::string ToHelperPath(const std::string& programPath) = 0;
+
+  // The start of a command line that runs the helper for ms milliseconds: the helper's full
+  // path (quoted when it holds blanks) and ms. Cases append " <report> <argument>..." to it.
+  virtual std::string HelperCommandLine(int ms) = 0;
+
+  // Makes a file read-only so that this process's writes to it are refused. False when the
+  // backend cannot (for instance when the tests run with rights that ignore permissions); the
+  // case is then skipped.
+  virtual bool SetReadOnly(const std::string& programPath) = 0;
+
+  // Puts a value into the registry that platform().registry reads, under root and subKey
+  // (created as needed; cases use HKEY_CURRENT_USER and keys below "Software\PalveroContract").
+  // data is as the registry holds it: for kRegSz and kRegExpandSz the program text without its
+  // terminating zero (the backend stores it with one); for other types the raw bytes.
+  virtual void SetRegistryValue(RegKey root, const std::string& subKey, const std::string& name,
+                                uint32_t type, const std::string& data) = 0;
+
+  // Makes a display available to the desktop (on Linux, an X server). False when there is
+  // none; the desktop cases are then skipped.
+  virtual bool PrepareDesktop() = 0;
+};
+
+// Defined once by each backend's test program. Every call gives a new, independent object.
+std::unique_ptr<ContractPlatform> MakeContractPlatform();
+
+}  // namespace palvero::contract
