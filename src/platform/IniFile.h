@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace palvero::ini {
@@ -18,9 +19,14 @@ namespace palvero::ini {
 std::string GetString(const std::filesystem::path& file, const std::string& section,
                       const std::string& key, const std::string& def, int capacity);
 
+// Makes the content of a written and closed file durable (fsync on POSIX); false when it could
+// not. Standard C++ has no such call, so the platform layer that uses the engine supplies it.
+using SyncFile = std::function<bool(const std::filesystem::path&)>;
+
 // True when the file holds the new value; false when the write was refused (read-only file or
-// folder, missing folder, full disk).
+// folder, missing folder, full disk) or when a name or value would not stay on its own line.
+// sync, when given, is called on the finished temporary file before it replaces the original.
 bool WriteString(const std::filesystem::path& file, const std::string& section,
-                 const std::string& key, const std::string& value);
+                 const std::string& key, const std::string& value, const SyncFile& sync = {});
 
 }  // namespace palvero::ini
