@@ -63,7 +63,8 @@ std::string ToString(const Event& event);  // one line, for failure output
 // What a program does when the simulated machine starts it.
 struct ProgramScript {
   int64_t durationMs = 0;                 // how long it runs (a waited-for start blocks this long)
-  uint32_t processId = 4242;              // 0 scripts a start that yields no usable id
+  std::optional<uint32_t> processId;      // 0 scripts a start that yields no usable id; by
+                                          // default each start gets an id of its own
   std::function<void()> onStart;          // runs at the start
   std::function<void()> onExit;           // runs when it ends (at start + durationMs)
   std::function<void(const std::string& commandLine)> onCommandLine;  // sees the whole line
@@ -89,6 +90,8 @@ class SimPlatform {
   std::optional<std::string> Setting(const std::string& section, const std::string& key) const;
   // Writes to this settings path are refused by the platform (as for a read-only file).
   void RefuseWrites(bool refuse = true);
+  // Profile reads raise this failure number (as when a text cannot be converted); 0 stops it.
+  void FailReads(int32_t failureNumber);
 
   // --- programs -----------------------------------------------------------------------
   // name is matched, regardless of case, against the first word of a command line, with or

@@ -1,0 +1,117 @@
+// The monitor: the work of each tmrApagado tick once the database controller has ended. It
+// follows the Java side through [load] db and [load] activated, starts the application, opens
+// the guide or FAQ page, explains a failed start and ends the launcher.
+#include <cstdlib>
+#include <exception>
+#include <optional>
+
+#include "launcher/ProductSettings.h"
+#include "launcher/frmIcono.h"
+#include "platform/Text.h"
+
+namespace palvero {
+namespace {
+
+constexpr uint8_t kFailureTick = 5;
+constexpr uint8_t kGiveUpAfterTick = 7;
+
+const char* const kJreIncompatibleText =
+    "Current version JRE not compatible.\r\n"
+    "Miravel requires JRE 1.3 or higher.\r\n"
+    "Please contact with your System Administrator.";
+const char* const kCannotStartText =
+    "Cannot start the application.\r\n"
+    "Maybe there's an incompatibility between JRE 1.3 or higher and\r\n"
+    "JRE 1.2. To run Miravel you may need to uninstall\r\n"
+    " all JRE's and reinstall again Miravel\r\n"
+    "Please contact with your System Administrator.";
+
+// The text as a number, as the usual conversion of text to a floating-point number reads it
+// (blanks around it allowed); nothing when it is not a number.
+std::optional<double> ToNumber(const std::string& s) {
+  std::string t = text::Trim(s);
+  if (t.empty()) return std::nullopt;
+  char* end = nullptr;
+  double d = std::strtod(t.c_str(), &end);
+  if (end != t.c_str() + t.size()) return std::nullopt;
+  return d;
+}
+
+}  // namespace
+
+void frmIcono::tmrApagado_Timer() {
+  // A tick that falls while the failure message is open waits for the user: the FAQ page opens
+  // once the message is closed, and that same tick then ends the program.
+  if (failureBoxOpen_) return;
+  try {
+    MonitorTick();
+  } catch (const std::exception&) {
+    // The tick ends silently at the point of the failure; the next one runs as usual.
+  }
+}
+
+void frmIcono::MonitorTick() {
+  Desktop& desktop = platform_.desktop;
+  const EnvironmentRecord& record = general_.record;
+  auto start = [&](const std::string& command) { platform_.processes.Start(command, kSwShowNormal); };
+  auto openPage = [&](const char* english, const char* spanish, const char* gap) {
+    if (record.Language == "eng") {
+      start(std::string(kPageCommand) + gap + english);
+    } else if (record.Language == "spa") {
+      start(std::string(kPageCommand) + gap + spanish);
+    }
+  };
+
+  // The counter is 8 bits wide. After 255 ticks without an end condition (about 21 minutes)
+  // nothing would end the launcher any more and its window refuses to close: end it instead.
+  if (MonitorCounter == UINT8_MAX) {
+    CanClose = kTrue;
+    EndNow();
+  }
+  ++MonitorCounter;
+
+  std::string value = "0";
+  bool dbRead = settings_.SettingsAccess("load", "db", value, kTrue) != kFalse;
+
+  if (dbRead && value == "1" && MonitorCounter == 1) {
+    StatusText = kStatusConnected;
+    desktop.PumpMessages();
+    window().Repaint();
+    // A value that is not a number (a fresh installation has no [load] activated) asks for no
+    // guide; it must not keep the application from starting.
+    std::optional<double> activated = ToNumber(record.ActivatedAtLoad);
+    if (activated && *activated == -1) openPage(product::kGuideEnglish, product::kGuideSpanish, "   ");
+    desktop.PumpMessages();
+    start(ApplicationCommand(MemoryMB));
+    desktop.PumpMessages();
+    StatusText = kStatusRunning;
+    desktop.PumpMessages();
+    window().Repaint();
+    desktop.PumpMessages();
+  }
+
+  if (value == "1" && MonitorCounter > 1) {
+    if (settings_.SettingsAccess("load", "activated", value, kTrue) != kFalse && value == "1") {
+      CanClose = kTrue;
+      EndNow();
+    }
+  }
+
+  if (value == "0" && MonitorCounter == kFailureTick) {
+    StatusText = kStatusShutdown;
+    desktop.PumpMessages();
+    window().Repaint();
+    desktop.PumpMessages();
+    failureBoxOpen_ = true;
+    desktop.ShowMessage(record.JreStatus == 2 ? kJreIncompatibleText : kCannotStartText, kMbNoIcon);
+    failureBoxOpen_ = false;
+    openPage(product::kFaqEnglish, product::kFaqSpanish, " ");
+  }
+
+  if (StatusText == kStatusShutdown || (value == "0" && MonitorCounter > kGiveUpAfterTick) || value == "-1") {
+    CanClose = kTrue;
+    EndNow();
+  }
+}
+
+}  // namespace palvero

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include "LauncherFixture.h"
+
+namespace palvero::testing {
+namespace {
+
+using StartupSequence = LauncherFixture;
+
+TEST_F(StartupSequence, RunsTheControllerHiddenAndWaitsBeforeTheFirstTick) {
+  ASSERT_EQ(Run(), 0) << TimelineText();
+
+  auto starts = Starts();
+  ASSERT_GE(starts.size(), 1u);
+  EXPECT_EQ(starts[0].text,
+            "java -cp palvero.jar quenlo.common.ctrldb.ctrlMySql //localhost/mysql > c:\\palvero\\sql.log");
+  EXPECT_EQ(starts[0].showWindow, kSwHide);
+  EXPECT_TRUE(starts[0].waited);
+  EXPECT_EQ(starts[0].at, 0);
+  EXPECT_EQ(sim.Caption(LabelId::Version), "Version 1.03.01");
+
+  // The window is frozen while the controller runs: no caption changes between its start and end.
+  for (const auto& e : sim.Events(Event::Kind::Caption)) {
+    if (e.label == LabelId::Loading) {
+      EXPECT_TRUE(e.at == 0 || e.at >= kControllerMs) << sim::ToString(e);
+    }
+  }
+  ASSERT_EQ(sim.Events(Event::Kind::ProcessEnded).size(), 1u);
+  EXPECT_EQ(sim.Events(Event::Kind::ProcessEnded)[0].at, kControllerMs);
+}
+
+TEST_F(StartupSequence, AnimatesTheStatusLineFromActivation) {
+  dbVerdict = std::nullopt;  // keeps the monitor polling
+  Run(kControllerMs + 2100);
+  std::vector<std::string> captions;
+  for (const auto& e : sim.Events(Event::Kind::Caption))
+    if (e.label == LabelId::Loading) captions.push_back(e.text);
+  // The tick missed during the controller's run comes once, then one step every 500 ms.
+  std::vector<std::string> expected = {"CONNECTING DATABASE .", "CONNECTING DATABASE ..",
+                                       "CONNECTING DATABASE ...", "CONNECTING DATABASE ",
+                                       "CONNECTING DATABASE ."};
+  EXPECT_EQ(captions, expected);
+}
+
+TEST_F(StartupSequence, ReadsActivatedAtLoadBeforeThePublishResetsIt) {
+  sim.SetSetting("load", "activated", "-1");
+  Run();
+  EXPECT_EQ(general.record.ActivatedAtLoad, "-1");
+  auto reads = sim.Events(Event::Kind::Read);
+  ASSERT_FALSE(reads.empty());
+  EXPECT_EQ(reads[0].key, "activated");
+}
+
+TEST_F(StartupSequence, MissingActivatedKeyGivesEmptyTextAndGoesOn) {
+  Run();
+  EXPECT_EQ(general.record.ActivatedAtLoad, "");
+  EXPECT_FALSE(Starts().empty());
+}
+
+TEST_F(StartupSequence, FailingSettingsReadAtLoadEndsSilently) {
+  sim.FailReads(kErrTypeMismatch);
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(sim.EndedAt(), 0);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(Starts().empty());
+  EXPECT_TRUE(sim.Events(Event::Kind::Caption).empty());
+}
+
+struct StageFailure {
+  const char* name;
+  int32_t chain, reload, publish;
+  std::string text;
+};
+
+class StageFailures : public LauncherFixture, public ::testing::WithParamInterface<StageFailure> {};
+
+TEST_P(StageFailures, ShowTheCodesTextThenEnd) {
+  const StageFailure& c = GetParam();
+  chainCode = c.chain;
+  reloadCode = c.reload;
+  publishCode = c.publish;
+  ASSERT_EQ(Run(), 0);
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u) << TimelineText();
+  EXPECT_EQ(boxes[0].text, c.text);
+  EXPECT_EQ(boxes[0].style, kMbInformation);
+  EXPECT_FALSE(boxes[0].title.has_value());
+  EXPECT_EQ(sim.EndedAt(), 1000);  // when the user closed the box
+  EXPECT_TRUE(Starts().empty());   // the controller never runs
+  EXPECT_FALSE(sim.TimerEnabled(TimerId::Apagado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, StageFailures,
+    ::testing::Values(
+        StageFailure{"ChainDatabase", 13, 0, 0, "Cannot find the MySQL database."},
+        StageFailure{"ChainProxyEmptyText", 18, 0, 0, ""},
+        StageFailure{"ChainTrappedNumberOutsideTable", -2147220991, 0, 0, ""},
+        StageFailure{"ReloadMissingFile", 0, 100, 0,
+                     "You don\u00B4t have enough privileges to run application.\r\n"
+                     "Please contact your system administrator."},
+        StageFailure{"PublishWrite", 0, 0, 53, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupSequence, HandsTheChainsOutValueToThePublish) {
+  chainOut = 7;
+  Run();
+  EXPECT_EQ(publishGotOut, 7);
+}
+
+TEST_F(StartupSequence, RefusedWriteDuringPublishShowsTheWriteFailureAndEnds) {
+  sim.RefuseWrites();
+  ASSERT_EQ(Run(), 0);
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            "You don\u00B4t have enough privileges to run application.\r\n"
+            "Please contact your system administrator.");
+  EXPECT_EQ(boxes[0].style, kMbCritical);
+  EXPECT_FALSE(boxes[0].title.has_value());
+  EXPECT_TRUE(Starts().empty());
+}
+
+struct MemoryCase {
+  int32_t totalPhysKB;
+  int16_t memoryMB;
+  bool warned;
+};
+
+class LowMemory : public LauncherFixture, public ::testing::WithParamInterface<MemoryCase> {};
+
+TEST_P(LowMemory, WarnsBelow120MegabytesAfterHalfToEvenRounding) {
+  const MemoryCase& c = GetParam();
+  general.record.TotalPhysKB = c.totalPhysKB;
+  Run();
+  EXPECT_EQ(form.MemoryMB, c.memoryMB);
+  auto boxes = Boxes();
+  if (!c.warned) {
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Starts().at(0).at, 0);
+    return;
+  }
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].title, "LOW MEMORY WARNING");
+  EXPECT_EQ(boxes[0].style, kMbExclamation);
+  EXPECT_EQ(boxes[0].text, "Minimun required 128MB.\r\nQuenlo may not work properly on this computer");
+  // The sequence goes on when the user has closed the warning.
+  EXPECT_EQ(Starts().at(0).at, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, LowMemory,
+                         ::testing::Values(MemoryCase{120 * 1024, 120, false},
+                                           MemoryCase{121344, 118, true},    // 118.5 MB
+                                           MemoryCase{122368, 120, false},   // 119.5 MB
+                                           MemoryCase{120320, 118, true},    // 117.5 MB to even
+                                           MemoryCase{123392, 120, false},   // 120.5 MB to even
+                                           MemoryCase{0, 0, true},
+                                           MemoryCase{127 * 1024, 127, false},
+                                           MemoryCase{2147483647, 32767, false}));
+
+TEST_F(StartupSequence, DriveRootProgramDirectoryDoublesTheLogSeparator) {
+  sim.SetProgramDirectory("c:\\");
+  sim.SetSetting("load", "lng", "eng");
+  Run();
+  ASSERT_FALSE(Starts().empty());
+  EXPECT_EQ(Starts()[0].text,
+            "java -cp palvero.jar quenlo.common.ctrldb.ctrlMySql //localhost/mysql > c:\\\\sql.log");
+}
+
+TEST_F(StartupSequence, ControllerThatCannotStartEndsAtTheFirstTickWithoutMessage) {
+  sim.AddProgram("java", {.processId = 0});  // a start that yields no process id
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(form.StatusText, "SHUTDOWN APLICATION");
+  EXPECT_EQ(sim.EndedAt(), 5000);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(StartupSequence, RefusesEveryCloseRequestUntilTheEnd) {
+  activateAfterMs = 7000;  // up at tick 3
+  sim.CloseRequestAt(0);
+  sim.CloseRequestAt(kFirstTick + 100);
+  sim.CloseRequestAt(kFirstTick + 5100);
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(sim.CloseAnswers(), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(sim.EndedAt(), kFirstTick + 10000);
+  EXPECT_EQ(form.CanClose, kTrue);
+}
+
+TEST_F(StartupSequence, AFailureNoStageTrappedEndsThroughTheFirstMonitorTick) {
+  form.SetStages({[](int32_t&) -> int32_t { throw RuntimeError(kErrOverflow); }, [] { return 0; },
+                  [](int32_t&) { return 0; }});
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(Starts().empty());
+  EXPECT_EQ(sim.EndedAt(), 5000);
+}
+
+struct RunnerCase {
+  const char* name;
+  std::optional<sim::ProgramScript> script;
+  Bool16 result;
+  int64_t returnsAt;
+};
+
+class Ejecutar : public LauncherFixture, public ::testing::WithParamInterface<RunnerCase> {};
+
+TEST_P(Ejecutar, StartsWaitsAndReports) {
+  const RunnerCase& c = GetParam();
+  if (c.script) sim.AddProgram("tool", *c.script);
+  EXPECT_EQ(form.ejecutar("tool --flag", kSwHide), c.result);
+  EXPECT_EQ(sim.Now(), c.returnsAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Ejecutar,
+    ::testing::Values(RunnerCase{"MissingProgram", std::nullopt, kFalse, 0},
+                      RunnerCase{"ZeroProcessId", sim::ProgramScript{.durationMs = 500, .processId = 0}, kFalse, 0},
+                      RunnerCase{"EndedBeforeOpen", sim::ProgramScript{.durationMs = 0}, kTrue, 0},
+                      RunnerCase{"RunsAMinute", sim::ProgramScript{.durationMs = 60000}, kTrue, 60000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace palvero::testing
