@@ -12,6 +12,11 @@ bool HasDrive(const std::string& path) {
 
 char Letter(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
+std::string Lower(std::string s) {
+  for (char& c : s) c = Letter(c);
+  return s;
+}
+
 }  // namespace
 
 PathMap::PathMap() { drives_['c'] = "/"; }
@@ -57,8 +62,23 @@ std::filesystem::path PathMap::ToNative(const std::string& path) const {
   }
   std::filesystem::path out = base;
   std::string name;
+  // Windows names ignore letter case: a name that does not exist as written takes the spelling
+  // of an existing entry that differs only in case.
   auto flush = [&] {
-    if (!name.empty()) out /= name;
+    if (name.empty()) return;
+    std::filesystem::path exact = out / name;
+    std::error_code ec;
+    if (!std::filesystem::exists(exact, ec) && !out.empty() && std::filesystem::is_directory(out, ec)) {
+      std::string lower = Lower(name);
+      for (const auto& entry : std::filesystem::directory_iterator(out, ec)) {
+        std::string candidate = entry.path().filename().string();
+        if (Lower(candidate) == lower) {
+          exact = out / candidate;
+          break;
+        }
+      }
+    }
+    out = exact;
     name.clear();
   };
   for (char c : rest) {
@@ -107,6 +127,13 @@ std::string PathMap::DriveOf(const std::string& path) const {
   if (identity_ && !HasDrive(path)) return std::filesystem::current_path().string().substr(0, 2);
   if (HasDrive(path)) return std::string(1, Letter(path[0])) + ":";
   return FromNative(std::filesystem::current_path()).substr(0, 2);
+}
+
+std::vector<std::string> PathMap::Drives() const {
+  std::vector<std::string> drives;
+  if (identity_) return drives;
+  for (const auto& [letter, root] : drives_) drives.push_back(std::string(1, letter) + ":");
+  return drives;
 }
 
 }  // namespace palvero

@@ -2,6 +2,8 @@
 // own, and back. One rule for every part of the program that touches files:
 // - a drive letter names a folder of the drive map ("c:" is "/" unless configured otherwise);
 // - "\" and "/" both separate names; the native form uses "/";
+// - names ignore letter case as on Windows: a name that does not exist as written is matched
+//   against the existing entries of its folder without regard to case;
 // - a path without a drive is relative to the current directory, and one that starts with "\"
 //   is on drive c:.
 // The map is read from PALVERO_DRIVES ("c=/srv/c;d=/mnt/d") when a layer asks for it.
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace palvero {
 
@@ -25,6 +28,8 @@ class PathMap {
   std::string FromNative(const std::filesystem::path& native) const;
   // The drive letter ("c:") of a program path, or of the current directory for a relative one.
   std::string DriveOf(const std::string& path) const;
+  // The drives that have a folder of their own ("c:", "d:"), in letter order; none for Identity.
+  std::vector<std::string> Drives() const;
 
  private:
   std::map<char, std::filesystem::path> drives_;

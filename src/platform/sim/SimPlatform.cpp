@@ -124,6 +124,8 @@ class SimPlatform::Impl : public Desktop,
  public:
   explicit Impl(const std::filesystem::path& root) : root_(root), files_(MakeMap(root)) {
     SetProgramDirectory("c:\\palvero");
+    std::filesystem::create_directories(map_.ToNative(systemDir_));
+    std::filesystem::create_directories(map_.ToNative(windowsDir_));
     volumeSerials_["c:\\"] = 0x1234ABCDu;
   }
 
@@ -533,8 +535,14 @@ void SimPlatform::At(int64_t atMs, std::function<void()> action) { impl_->At(atM
 
 void SimPlatform::SetBoxAnswerDelay(int64_t ms) { impl_->boxDelay_ = ms; }
 
-void SimPlatform::SetSystemDirectory(const std::string& dir) { impl_->systemDir_ = dir; }
-void SimPlatform::SetWindowsDirectory(const std::string& dir) { impl_->windowsDir_ = dir; }
+void SimPlatform::SetSystemDirectory(const std::string& dir) {
+  impl_->systemDir_ = dir;
+  if (!dir.empty()) std::filesystem::create_directories(Native(dir));
+}
+void SimPlatform::SetWindowsDirectory(const std::string& dir) {
+  impl_->windowsDir_ = dir;
+  if (!dir.empty()) std::filesystem::create_directories(Native(dir));
+}
 void SimPlatform::SetMemory(const MemoryStatus& status) { impl_->memory_ = status; }
 void SimPlatform::SetVolumeSerial(const std::string& root, uint32_t serial) {
   impl_->volumeSerials_[text::LCase(root)] = serial;

@@ -104,6 +104,7 @@ class SimPlatform {
   void SetBoxAnswerDelay(int64_t ms);  // how long the user takes to press OK (default 1000)
 
   // --- machine facts ------------------------------------------------------------------
+  // The folders are made as well; an empty name scripts a failing call.
   void SetSystemDirectory(const std::string& dir);  // default "C:\WINNT\System32"
   void SetWindowsDirectory(const std::string& dir);  // default "C:\WINNT"
   void SetMemory(const MemoryStatus& status);
