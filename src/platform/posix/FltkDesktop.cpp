@@ -1,0 +1,256 @@
+#include "platform/posix/FltkDesktop.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "platform/Failure.h"
+#include "platform/posix/Fonts.h"
+#include "platform/posix/MessageBox.h"
+#include "platform/posix/StatusArt.h"
+
+namespace palvero::posix {
+
+namespace {
+
+// Layout in pixels (twips / 15).
+constexpr int kClientW = 355;  // 5325 twips
+constexpr int kClientH = 298;  // 4470 twips
+constexpr int kPictureX = -1;  // -15 twips
+constexpr int kPictureY = -1;
+constexpr int kLoadingX = 23;     // 345 twips
+constexpr int kVersionX = 250;    // 3750 twips
+constexpr int kLabelY = 272;      // 4080 twips
+constexpr int kLoadingSize = 13;  // 9.75 points at 96 dots per inch
+constexpr int kVersionSize = 11;  // 8.25 points
+constexpr const char* kCaption = "Palvero";
+constexpr const char* kInitialLoading = "LOADING ...";
+
+constexpr double kCargaSeconds = 0.5;
+constexpr double kApagadoSeconds = 5.0;
+
+const char* TimerName(TimerId id) { return id == TimerId::Carga ? "tmrCarga" : "tmrApagado"; }
+const char* LabelName(LabelId id) { return id == LabelId::Loading ? "lblLoading" : "lblVersion"; }
+
+// _MOTIF_WM_HINTS: functions and decorations the window manager should offer.
+constexpr long kMwmHintsFunctions = 1, kMwmHintsDecorations = 2;
+constexpr long kMwmFuncMove = 4, kMwmFuncClose = 32;
+constexpr long kMwmDecorBorder = 2, kMwmDecorTitle = 8, kMwmDecorMenu = 16;
+constexpr long kNetWmStateAdd = 1;
+
+}  // namespace
+
+class StatusForm : public Fl_Double_Window {
+ public:
+  explicit StatusForm(FltkDesktop& desktop)
+      : Fl_Double_Window(kClientW, kClientH, kCaption),
+        desktop_(desktop),
+        logoPixels_(LogoPixels()),
+        logo_(logoPixels_.data(), kLogoWidth, kLogoHeight, 3),
+        iconPixels_(IconPixels()),
+        icon_(iconPixels_.data(), kIconSize, kIconSize, 4) {
+    end();
+    color(FL_BLACK);  // system colour 7, the menu text
+    size_range(kClientW, kClientH, kClientW, kClientH);
+    xclass("Palvero");
+    icon(&icon_);
+    callback(OnWindowCallback, this);
+  }
+
+  void draw() override {
+    fl_color(color());
+    fl_rectf(0, 0, w(), h());
+    logo_.draw(kPictureX, kPictureY);
+    DrawLabel(loading_, kArialBold, kLoadingSize, fl_rgb_color(255, 255, 128), kLoadingX);
+    DrawLabel(version_, kArial, kVersionSize, fl_rgb_color(192, 192, 192), kVersionX);
+  }
+
+  std::string loading_ = kInitialLoading;
+  std::string version_;
+
+ private:
+  static void OnWindowCallback(Fl_Widget*, void* data) {
+    // Escape reaches a window's callback too; it is no close request here.
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+    static_cast<StatusForm*>(data)->desktop_.CloseRequested();
+  }
+
+  // A label that sizes itself to its text, with a transparent background.
+  static void DrawLabel(const std::string& text, Fl_Font font, int size, Fl_Color colour, int x) {
+    if (text.empty()) return;
+    fl_font(font, size);
+    fl_color(colour);
+    fl_draw(text.c_str(), x, kLabelY + fl_height() - fl_descent());
+  }
+
+  FltkDesktop& desktop_;
+  std::vector<unsigned char> logoPixels_;
+  Fl_RGB_Image logo_;
+  std::vector<unsigned char> iconPixels_;
+  Fl_RGB_Image icon_;
+};
+
+FltkDesktop::FltkDesktop(Trace& trace) : trace_(trace) {
+  timers_[0] = {this, TimerId::Carga, kCargaSeconds};
+  timers_[1] = {this, TimerId::Apagado, kApagadoSeconds};
+}
+
+FltkDesktop::~FltkDesktop() {
+  for (Timer& timer : timers_) Fl::remove_timeout(Tick, &timer);
+  for (auto& [fd, readable] : watched_) Fl::remove_fd(fd);
+}
+
+int FltkDesktop::Run(StatusWindowEvents& events) {
+  events_ = &events;
+  fl_open_display();
+  LoadFonts();
+  form_ = std::make_unique<StatusForm>(*this);
+  EnableTimer(TimerId::Carga, true);
+  EnableTimer(TimerId::Apagado, false);
+  trace_.Line("load", "");
+  events.OnLoad();
+
+  int sx, sy, sw, sh;
+  Fl::screen_xywh(sx, sy, sw, sh, 0);
+  form_->position(sx + (sw - kClientW) / 2, sy + (sh - kClientH) / 2);
+  form_->show();
+  HintWindowManager();
+  form_->wait_for_expose();
+  Fl::flush();
+  trace_.Line("activate", "");
+  events.OnActivate();
+  while (!closed_) Fl::wait(1e20);
+  trace_.Line("closed", "");
+  return 0;
+}
+
+void FltkDesktop::HintWindowManager() {
+  Window xid = fl_xid(form_.get());
+  if (!xid) return;
+  long mwm[5] = {kMwmHintsFunctions | kMwmHintsDecorations, kMwmFuncMove | kMwmFuncClose,
+                 kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu, 0, 0};
+  Atom mwmAtom = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(fl_display, xid, mwmAtom, mwmAtom, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(mwm), 5);
+  // Out of the taskbar: the window is mapped already, so the request goes through the root.
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = xid;
+  request.xclient.message_type = XInternAtom(fl_display, "_NET_WM_STATE", False);
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = kNetWmStateAdd;
+  request.xclient.data.l[1] =
+      static_cast<long>(XInternAtom(fl_display, "_NET_WM_STATE_SKIP_TASKBAR", False));
+  request.xclient.data.l[3] = 1;  // from a normal application
+  XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(fl_display);
+}
+
+void FltkDesktop::PumpMessages() { Fl::check(); }
+
+void FltkDesktop::ShowMessage(const std::string& text, int style,
+                              const std::optional<std::string>& title) {
+  std::string shownTitle = title.value_or(kApplicationTitle);
+  trace_.Line("box", std::to_string(style) + " " + shownTitle + " | " + text);
+  RunMessageBox(text, style, shownTitle);
+  trace_.Line("box-closed", shownTitle);
+}
+
+void FltkDesktop::EndProgram() {
+  trace_.Line("end", "");
+  std::fflush(nullptr);
+  std::exit(0);
+}
+
+void FltkDesktop::SetCaption(LabelId label, const std::string& caption) {
+  if (!form_) return;
+  std::string& shown = label == LabelId::Loading ? form_->loading_ : form_->version_;
+  if (shown == caption) return;
+  shown = caption;
+  trace_.Line("caption", std::string(LabelName(label)) + " " + caption);
+  form_->redraw();
+}
+
+void FltkDesktop::EnableTimer(TimerId timer, bool enabled) {
+  Timer& t = timers_[timer == TimerId::Carga ? 0 : 1];
+  Fl::remove_timeout(Tick, &t);
+  if (enabled) Fl::add_timeout(t.seconds, Tick, &t);
+}
+
+void FltkDesktop::Tick(void* data) {
+  auto* timer = static_cast<Timer*>(data);
+  // Re-armed first: a handler that opens a box still gets its next ticks.
+  Fl::repeat_timeout(timer->seconds, Tick, data);
+  FltkDesktop& self = *timer->desktop;
+  if (timer->id == TimerId::Apagado) self.trace_.Line("tick", TimerName(timer->id));
+  try {
+    self.events_->OnTimer(timer->id);
+  } catch (const std::exception& e) {
+    // Handlers trap their own failures; one that escapes must not unwind through FLTK.
+    self.trace_.Line("error", std::string(TimerName(timer->id)) + " " + e.what());
+  }
+}
+
+void FltkDesktop::Repaint() {
+  if (!form_) return;
+  form_->redraw();
+  Fl::flush();
+}
+
+int32_t FltkDesktop::GetDeviceCaps(int index) {
+  if (!form_ || !fl_display) throw RuntimeError(kErrObjectRequired, "no status window");
+  switch (index) {
+    case kHorzRes:
+      return DisplayWidth(fl_display, fl_screen);
+    case kVertRes:
+      return DisplayHeight(fl_display, fl_screen);
+    case kBitsPixel: {
+      int depth = DefaultDepth(fl_display, fl_screen);
+      int count = 0;
+      XPixmapFormatValues* formats = XListPixmapFormats(fl_display, &count);
+      int bits = depth;
+      for (int i = 0; i < count; ++i)
+        if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
+      if (formats) XFree(formats);
+      return bits;
+    }
+    case kPlanes:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void FltkDesktop::CloseRequested() {
+  bool allowed = events_ && events_->OnCloseRequest();
+  trace_.Line("close-request", allowed ? "allowed" : "refused");
+  if (!allowed) return;
+  form_->hide();
+  closed_ = true;
+}
+
+void FltkDesktop::Watch(int fd, std::function<void()> readable) {
+  watched_[fd] = std::move(readable);
+  Fl::add_fd(fd, FL_READ, FdReady, this);
+}
+
+void FltkDesktop::Unwatch(int fd) {
+  if (watched_.erase(fd)) Fl::remove_fd(fd);
+}
+
+void FltkDesktop::FdReady(int fd, void* data) {
+  auto* self = static_cast<FltkDesktop*>(data);
+  auto it = self->watched_.find(fd);
+  if (it == self->watched_.end()) return;
+  std::function<void()> readable = it->second;  // the call may unwatch fd
+  readable();
+}
+
+}  // namespace palvero::posix

@@ -1,0 +1,82 @@
+// The desktop on Linux with FLTK 1.3 on X11: the status window frmIcono as the launcher's
+// window layout gives it, its two timers, the message loop, modal boxes (MessageBox.h) and
+// ending the program.
+//
+// - The window: client area 355 x 298 pixels (5325 x 4470 twips at 15 twips to the pixel),
+//   the logo picture at (-1, -1) filling it, the labels drawn over it (lblLoading at (23, 272)
+//   in bold Arial of 13 pixels, red 255 green 255 blue 128; lblVersion at (250, 272) in Arial
+//   of 11 pixels, silver), on the menu-text colour (black). Fixed size; the window manager is
+//   asked for moving and closing only (no minimize, no maximize) and to keep it out of the
+//   taskbar. Centred on the screen when first shown.
+// - Closing: the window's callback ignores Escape, and hands every close request (close box,
+//   Alt+F4, the window manager) to the logic's OnCloseRequest, which decides.
+// - Timers: tmrCarga 500 ms, tmrApagado 5000 ms, on FLTK timeouts. A tick re-arms its timer
+//   before its handler runs, so ticks go on while the handler has a box open.
+// - Pumping is Fl::check(); repainting is redraw() then Fl::flush().
+// - Device capabilities come from the X server of the window: the screen's width and height,
+//   the bits per pixel of its depth's pixmap format (32 where the depth is 24), one plane.
+// - EndProgram ends the process with exit code 0.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/Desktop.h"
+#include "platform/posix/PosixProcesses.h"
+#include "platform/posix/Trace.h"
+
+namespace palvero::posix {
+
+class StatusForm;
+
+class FltkDesktop : public Desktop, public StatusWindow, public ExitWatcher {
+ public:
+  explicit FltkDesktop(Trace& trace);
+  ~FltkDesktop() override;
+  FltkDesktop(const FltkDesktop&) = delete;
+  FltkDesktop& operator=(const FltkDesktop&) = delete;
+
+  // Desktop
+  int Run(StatusWindowEvents& events) override;
+  StatusWindow& statusWindow() override { return *this; }
+  void PumpMessages() override;
+  void ShowMessage(const std::string& text, int style,
+                   const std::optional<std::string>& title = std::nullopt) override;
+  [[noreturn]] void EndProgram() override;
+
+  // StatusWindow
+  void SetCaption(LabelId label, const std::string& caption) override;
+  void EnableTimer(TimerId timer, bool enabled) override;
+  void Repaint() override;
+  int32_t GetDeviceCaps(int index) override;
+  int32_t OsPlatform() override { return 2; }  // the NT family
+
+  // ExitWatcher
+  void Watch(int fd, std::function<void()> readable) override;
+  void Unwatch(int fd) override;
+
+  // Called by the window.
+  void CloseRequested();
+
+ private:
+  struct Timer {
+    FltkDesktop* desktop = nullptr;
+    TimerId id = TimerId::Carga;
+    double seconds = 0;
+  };
+  static void Tick(void* data);
+  static void FdReady(int fd, void* data);
+  void HintWindowManager();
+
+  Trace& trace_;
+  StatusWindowEvents* events_ = nullptr;
+  std::unique_ptr<StatusForm> form_;
+  std::array<Timer, 2> timers_;
+  std::map<int, std::function<void()>> watched_;
+  bool closed_ = false;
+};
+
+}  // namespace palvero::posix

@@ -1,0 +1,57 @@
+#include "platform/posix/PosixPlatform.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/posix/NoReplaceRename.h"
+#include "platform/posix/ProgramSearch.h"
+
+namespace palvero::posix {
+
+namespace {
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
+PosixOptions PosixOptions::FromEnvironment() {
+  PosixOptions options;
+  options.paths = PathMap::FromEnvironment();
+  options.programFolder = RunningProgramFolder();
+  options.windowsFolder = DefaultWindowsFolder();
+  options.registryFile = Variable("PALVERO_REGISTRY");
+  if (options.registryFile.empty())
+    options.registryFile = (options.windowsFolder / "registry.reg").string();
+  options.registrySources = MachineRegistrySources();
+  options.trace = Variable("PALVERO_TRACE");
+  return options;
+}
+
+PosixPlatform::PosixPlatform(PosixOptions options)
+    : trace_(options.trace),
+      desktop_(trace_),
+      system_(options.paths, options.programFolder, options.windowsFolder),
+      processes_(
+          options.paths, [this] { return Places(); }, trace_),
+      profile_(options.paths),
+      registry_(options.registryFile, std::move(options.registrySources)),
+      files_(options.paths, RenameNoReplace),
+      platform_{desktop_, processes_, profile_, system_, registry_, files_, sockets_} {
+  processes_.SetExitWatcher(&desktop_);
+}
+
+SearchPlaces PosixPlatform::Places() {
+  SearchPlaces places;
+  std::error_code error;
+  places.programFolder = system_.programFolder();
+  places.currentFolder = std::filesystem::current_path(error);
+  places.systemFolder = system_.systemFolder();
+  places.windowsFolder = system_.windowsFolder();
+  places.pathFolders = SplitPath(Variable("PATH"));
+  return places;
+}
+
+}  // namespace palvero::posix

@@ -1,0 +1,61 @@
+// The Linux platform: every interface of src/platform on Linux, built from one set of options.
+// The environment gives the options of a real run (PosixOptions::FromEnvironment):
+//   PALVERO_DRIVES    the drive map ("c=/srv/c;d=/mnt/d"; "c:" is "/" by default)
+//   PALVERO_WINDIR    the folder in the place of the Windows directory (PosixSystemInfo.h)
+//   PALVERO_REGISTRY  the registry store file (RegFileRegistry.h)
+//   PALVERO_TRACE     the trace of what the user sees (Trace.h)
+// docs/platforms.md maps every Windows operation to its Linux counterpart.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/PathMap.h"
+#include "platform/Platform.h"
+#include "platform/StdFileSystem.h"
+#include "platform/posix/FltkDesktop.h"
+#include "platform/posix/PosixProcesses.h"
+#include "platform/posix/PosixProfileFile.h"
+#include "platform/posix/PosixSockets.h"
+#include "platform/posix/PosixSystemInfo.h"
+#include "platform/posix/RegFileRegistry.h"
+#include "platform/posix/Trace.h"
+
+namespace palvero::posix {
+
+struct PosixOptions {
+  PathMap paths;
+  std::filesystem::path programFolder;  // native
+  std::filesystem::path windowsFolder;  // native
+  std::string registryFile;             // native
+  RegistrySources registrySources;
+  std::string trace;  // "" off, "-" standard error, else a file
+
+  static PosixOptions FromEnvironment();
+};
+
+class PosixPlatform {
+ public:
+  explicit PosixPlatform(PosixOptions options);
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
+
+  Platform& platform() { return platform_; }
+  PosixSystemInfo& systemInfo() { return system_; }
+
+ private:
+  SearchPlaces Places();
+
+  Trace trace_;
+  FltkDesktop desktop_;
+  PosixSystemInfo system_;
+  PosixProcesses processes_;
+  PosixProfileFile profile_;
+  RegFileRegistry registry_;
+  StdFileSystem files_;
+  PosixSockets sockets_;
+  Platform platform_;
+};
+
+}  // namespace palvero::posix

@@ -1,0 +1,74 @@
+// Processes on Linux: a command line is cut into arguments by the Windows rules
+// (CommandLine.h), its program is found in the Windows order (ProgramSearch.h) and started
+// with posix_spawn; no shell takes part. Every child gets a session of its own, so it lives on
+// after the launcher ends, as a Windows process does. A hidden start (SW_HIDE) gets /dev/null
+// for standard input and output, as a console program started hidden on Windows shows nothing;
+// a normal start keeps the launcher's standard output and error. Windows of X programs cannot
+// be hidden by the starter.
+//
+// The page command "rundll32 url.dll,FileProtocolHandler <address>" has no rundll32 to run on
+// Linux; its equivalent, the desktop's handler for addresses, is started instead:
+// "xdg-open <address>" (the address is the rest of the line with its surrounding blanks
+// removed, as FileProtocolHandler takes it).
+//
+// Waiting is by process id: a child of this process is waited for and reaped; another process
+// is watched through a pidfd; a process that has gone returns at once. Children that nobody
+// waits for are reaped as soon as they end, through the watcher that the desktop provides
+// (ExitWatcher), or at the latest at the next start or wait.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/PathMap.h"
+#include "platform/Processes.h"
+#include "platform/posix/ProgramSearch.h"
+#include "platform/posix/Trace.h"
+
+namespace palvero::posix {
+
+// Calls back when a file descriptor becomes readable, from the program's event loop.
+class ExitWatcher {
+ public:
+  virtual ~ExitWatcher() = default;
+  virtual void Watch(int fd, std::function<void()> readable) = 0;
+  virtual void Unwatch(int fd) = 0;
+};
+
+class PosixProcesses : public Processes {
+ public:
+  // places gives the search folders at the time of a start (the current folder may change).
+  PosixProcesses(PathMap paths, std::function<SearchPlaces()> places, Trace& trace);
+  ~PosixProcesses() override;
+  PosixProcesses(const PosixProcesses&) = delete;
+  PosixProcesses& operator=(const PosixProcesses&) = delete;
+
+  void SetExitWatcher(ExitWatcher* watcher);
+
+  // Throws RuntimeError 53 when the program is not found, 70 when it may not be run, 5 when it
+  // is no program the system can run or the start fails otherwise.
+  uint32_t Start(const std::string& commandLine, int showWindow) override;
+  void WaitForExit(uint32_t processId) override;
+
+ private:
+  struct Child {
+    int pidfd = -1;
+    bool watched = false;
+  };
+  void Forget(int pid);
+  void ReapEnded();
+
+  PathMap paths_;
+  std::function<SearchPlaces()> places_;
+  Trace& trace_;
+  ExitWatcher* watcher_ = nullptr;
+  std::map<int, Child> children_;
+};
+
+// The program and arguments that a command line starts on Linux: the page command becomes
+// xdg-open; every other line is cut by the Windows rules. Empty when the line names nothing.
+std::vector<std::string> LinuxArguments(const std::string& commandLine);
+
+}  // namespace palvero::posix
