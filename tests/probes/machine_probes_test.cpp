@@ -42,7 +42,15 @@ TEST(OsProbe, NamesThePlatformFamily) {
 
 // --- directories -----------------------------------------------------------------------------
 
+// 302 characters, in names short enough for any file system.
+std::string LongDirectory() {
+  std::string dir = "C:";
+  while (dir.size() < 300) dir += "\\" + std::string(29, 'X');
+  return dir;
+}
+
 TEST(DirectoriesProbe, StoresLowerCaseDirectoriesPaddedTo255) {
+  const std::string kLongDir = LongDirectory();
   struct Case {
     const char* name;
     std::string reported;  // what the platform gives; empty: the call failed
@@ -53,7 +61,7 @@ TEST(DirectoriesProbe, StoresLowerCaseDirectoriesPaddedTo255) {
       {"failed call", "", ""},
       {"trailing blanks dropped", "C:\\Sys Dir  ", "c:\\sys dir"},
       {"letters beyond ASCII", "C:\\\xC3\x84RGER", "c:\\\xC3\xA4rger"},
-      {"cut at 255", "C:\\" + std::string(297, 'X'), "c:\\" + std::string(252, 'x')},
+      {"cut at 255", kLongDir, text::LCase(kLongDir.substr(0, 255))},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
