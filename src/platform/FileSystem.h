@@ -18,6 +18,9 @@ inline constexpr int32_t kErrFileAlreadyExists = 58;
 inline constexpr int32_t kErrPermissionDenied = 70;
 inline constexpr int32_t kErrPathFileAccess = 75;
 inline constexpr int32_t kErrInputPastEnd = 62;
+inline constexpr int32_t kErrBadFileMode = 54;     // a stream used against its mode, or closed
+inline constexpr int32_t kErrDeviceIo = 57;        // a write or close that the device refused
+inline constexpr int32_t kErrRenameOtherDrive = 74;  // a rename across volumes
 
 // File attribute bits (vbNormal, vbReadOnly, vbHidden, vbSystem, vbDirectory, vbArchive).
 inline constexpr uint32_t kAttrReadOnly = 1;
@@ -42,7 +45,7 @@ struct FileDetails {
   DateTime lastModified;
   DateTime lastAccessed;
   uint32_t attributes = 0;
-  std::string drive;         // "c:"
+  std::string drive;         // "C:", as Drive.Path gives it
   std::string parentFolder;  // path of the folder holding the file
   uint64_t size = 0;
   std::string shortName;     // 8.3 name
