@@ -12,8 +12,8 @@
 namespace palvero {
 
 struct ProbeEntry {
-  std::string_view name;           // the probe's name, as its module calls it
-  std::function<int32_t()> run;    // 0 passed, else the number of the failure it trapped
+  std::string_view name;         // the probe's name, as its module calls it
+  std::function<int32_t()> run;  // 0 passed, else the number of the failure it trapped
 };
 
 inline constexpr size_t kProbeCount = 12;

@@ -48,9 +48,9 @@ int32_t ReadFacts(CFile& file, const std::string& path, FileFacts& facts) {
   DateTime created, accessed;
   int32_t attributes = 0;
   std::string drive, parent, shortName, shortPath, type, name, fullPath;
-  return file.obtenerCaracteristicasFichero(path, created, facts.lastModified, accessed,
-                                            attributes, drive, parent, facts.size, shortName,
-                                            shortPath, type, name, fullPath);
+  return file.obtenerCaracteristicasFichero(path, created, facts.lastModified, accessed, attributes,
+                                            drive, parent, facts.size, shortName, shortPath, type,
+                                            name, fullPath);
 }
 
 }  // namespace
@@ -95,8 +95,8 @@ int32_t JavaRuntimeProbe(ProbeContext& ctx) {
     if (!runMark.IsEmpty()) version = ReadJavaVersion(ctx.platform.registry);
 
     // An ordinal text comparison, not one of version numbers: "1.10" is below "1.3".
-    bool compatible = text::Trim(version.ToText()) >= kMinimumJavaVersion &&
-                      !runMark.IsEmpty() && !version.IsEmpty();
+    bool compatible = text::Trim(version.ToText()) >= kMinimumJavaVersion && !runMark.IsEmpty() &&
+                      !version.IsEmpty();
     if (compatible) {
       ctx.record.JavaRunMark = runMark.ToText();
       ctx.record.JreStatus = 1;

@@ -54,8 +54,7 @@ int32_t ProxyProbe(ProbeContext& ctx) {
     EnvironmentRecord& record = ctx.record;
     mdlRegistro reader(ctx.platform.registry);
     std::string value =
-        reader.GetRegistryValue(kHkeyCurrentUser, kInternetSettingsKey, kProxyServerValue)
-            .ToText();
+        reader.GetRegistryValue(kHkeyCurrentUser, kInternetSettingsKey, kProxyServerValue).ToText();
 
     // "http" and the character after it ("=" in a list) are skipped unseen.
     int16_t http = Position(text::InStr(value, "http", true));

@@ -27,12 +27,10 @@ TEST(MySqlDirProbe, KeepsANamedDirectoryOnlyWhenItsServerIsThere) {
   const std::string kDefault = "c:\\mysql\\bin\\mysqld.exe";
   const Case kCases[] = {
       {"named directory with its server", "d:\\db\\mysql", {kNamed}, false, "d:\\db\\mysql", 1},
-      {"named directory without, default with", "d:\\db\\mysql", {kDefault}, false, "c:\\mysql",
-       1},
+      {"named directory without, default with", "d:\\db\\mysql", {kDefault}, false, "c:\\mysql", 1},
       {"no server anywhere", "d:\\db\\mysql", {}, false, "c:\\mysql", 0},
       {"no setting, default server", std::nullopt, {kDefault}, false, "c:\\mysql", 1},
-      {"no setting: only the default is looked at", std::nullopt, {kNamed}, false, "c:\\mysql",
-       0},
+      {"no setting: only the default is looked at", std::nullopt, {kNamed}, false, "c:\\mysql", 0},
       {"settings file unreadable", "d:\\db\\mysql", {kNamed, kDefault}, true, "c:\\mysql", 1},
   };
   for (const Case& c : kCases) {
@@ -72,14 +70,18 @@ TEST(MySqlServiceProbe, AsksTheRootsInOrderUntilOneHasTheService) {
   const std::string kServer = "c:\\mysql\\bin\\mysqld.exe";
   const Case kCases[] = {
       {"machine root only", {{kHkeyLocalMachine, kServer}}, 3, 1},
-      {"first root wins", {{kHkeyClassesRoot, "c:\\other.exe"}, {kHkeyLocalMachine, kServer}}, 1,
+      {"first root wins",
+       {{kHkeyClassesRoot, "c:\\other.exe"}, {kHkeyLocalMachine, kServer}},
+       1,
        0},
       {"empty text ends the search", {{kHkeyCurrentUser, ""}, {kHkeyLocalMachine, kServer}}, 2, 0},
       {"last root", {{kHkeyPerformanceData, kServer}}, 5, 1},
       {"nowhere", {}, 5, 0},
       {"quoted path is tested as it stands", {{kHkeyLocalMachine, "\"" + kServer + "\""}}, 3, 0},
       {"path with arguments is tested as it stands",
-       {{kHkeyLocalMachine, kServer + " --service"}}, 3, 0},
+       {{kHkeyLocalMachine, kServer + " --service"}},
+       3,
+       0},
       {"registered but missing", {{kHkeyLocalMachine, "c:\\mysql\\bin\\mysqld-nt.exe"}}, 3, 0},
   };
   for (const Case& c : kCases) {
@@ -87,8 +89,7 @@ TEST(MySqlServiceProbe, AsksTheRootsInOrderUntilOneHasTheService) {
     testing::ProbeMachine m;
     m.sim.WriteFile(kServer, "server");
     for (const Registered& r : c.registered)
-      m.sim.SetRegistryText(r.root, mi::kMySqlServiceKey, "ImagePath", r.imagePath,
-                            kRegExpandSz);
+      m.sim.SetRegistryText(r.root, mi::kMySqlServiceKey, "ImagePath", r.imagePath, kRegExpandSz);
     m.record.MySqlServiceFound = 1 - c.found;
     EXPECT_EQ(mi::MySqlServiceProbe(m.ctx), 0);
     EXPECT_EQ(m.record.MySqlServiceFound, c.found);

@@ -28,12 +28,12 @@ std::filesystem::file_time_type LocalFileTime(int year, int month, int day, int 
 
 // How the system directory's copy of one executable stands against the program's own.
 enum class Stand {
-  Same,           // same size, same day at another hour, other contents
-  OtherDay,       // same size, modified an hour earlier on the day before
-  OtherSize,      // same day, one byte longer
-  NoTarget,       // the system directory has none
-  StaleBackup,    // from another day, and a backup from an earlier refresh is still there
-  NoSource,       // the program's bin folder lacks it
+  Same,         // same size, same day at another hour, other contents
+  OtherDay,     // same size, modified an hour earlier on the day before
+  OtherSize,    // same day, one byte longer
+  NoTarget,     // the system directory has none
+  StaleBackup,  // from another day, and a backup from an earlier refresh is still there
+  NoSource,     // the program's bin folder lacks it
 };
 
 constexpr const char* kSystemDir = "c:\\winnt\\system32";
@@ -61,7 +61,8 @@ void Arrange(sim::SimPlatform& sim, const std::string& name, Stand stand) {
   if (stand == Stand::NoTarget) return;
   sim.WriteFile(f.target, stand == Stand::OtherSize ? "system  " + name + "!" : "system  " + name);
   bool otherDay = stand == Stand::OtherDay || stand == Stand::StaleBackup;
-  stamp(f.target, otherDay ? LocalFileTime(2024, 2, 13, 23, 30) : LocalFileTime(2024, 2, 14, 23, 30));
+  stamp(f.target,
+        otherDay ? LocalFileTime(2024, 2, 13, 23, 30) : LocalFileTime(2024, 2, 14, 23, 30));
   if (stand == Stand::StaleBackup) sim.WriteFile(f.backup, "earlier " + name);
 }
 
@@ -74,12 +75,18 @@ Outcome Expected(const std::string& name, Stand stand) {
   std::string priv = "private " + name;
   std::string sys = "system  " + name;
   switch (stand) {
-    case Stand::Same: return {sys, std::nullopt};
-    case Stand::OtherDay: return {priv, sys};
-    case Stand::OtherSize: return {priv, sys + "!"};
-    case Stand::NoTarget: return {priv, std::nullopt};
-    case Stand::StaleBackup: return {sys, "earlier " + name};
-    case Stand::NoSource: return {std::nullopt, sys};
+    case Stand::Same:
+      return {sys, std::nullopt};
+    case Stand::OtherDay:
+      return {priv, sys};
+    case Stand::OtherSize:
+      return {priv, sys + "!"};
+    case Stand::NoTarget:
+      return {priv, std::nullopt};
+    case Stand::StaleBackup:
+      return {sys, "earlier " + name};
+    case Stand::NoSource:
+      return {std::nullopt, sys};
   }
   return {};
 }

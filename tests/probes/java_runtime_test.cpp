@@ -34,7 +34,9 @@ const JavaCase kJavaCases[] = {
     {"1.4.2_05", {{mi::kJavaRuntimeKey, "1.4.2_05"}}, 1, false},
     {"1.2", {{mi::kJavaRuntimeKey, "1.2"}}, 2, true},
     {"1.10 is below 1.3 as text", {{mi::kJavaRuntimeKey, "1.10"}}, 2, true},
-    {"a number is compared by its digits", {{mi::kJavaRuntimeKey, std::string("\x02\0\0\0", 4), kRegDword}}, 1,
+    {"a number is compared by its digits",
+     {{mi::kJavaRuntimeKey, std::string("\x02\0\0\0", 4), kRegDword}},
+     1,
      false},
     {"empty text", {{mi::kJavaRuntimeKey, ""}}, 2, true},
     {"no key anywhere", {}, 2, true},
@@ -42,11 +44,15 @@ const JavaCase kJavaCases[] = {
     // Java 9 and later register under the newer keys.
     {"only under the newer runtime key", {{mi::kJavaJreKey, "17"}}, 1, false},
     {"only under the newer kit key", {{mi::kJavaJdkKey, "21"}}, 1, false},
-    {"newer runtime key before the kit key", {{mi::kJavaJreKey, "1.2"}, {mi::kJavaJdkKey, "17"}},
-     2, true},
+    {"newer runtime key before the kit key",
+     {{mi::kJavaJreKey, "1.2"}, {mi::kJavaJdkKey, "17"}},
+     2,
+     true},
     {"old key first", {{mi::kJavaRuntimeKey, "1.2"}, {mi::kJavaJreKey, "17"}}, 2, true},
     {"an empty text under the old key is a value",
-     {{mi::kJavaRuntimeKey, ""}, {mi::kJavaJreKey, "17"}}, 2, true},
+     {{mi::kJavaRuntimeKey, ""}, {mi::kJavaJreKey, "17"}},
+     2,
+     true},
 };
 
 TEST(JavaRuntimeProbe, JudgesTheRegisteredVersionAsText) {

@@ -23,8 +23,8 @@ TEST(OsProbe, NamesThePlatformFamily) {
     int32_t result;
   };
   const Case kCases[] = {
-      {0, "sn", 0},       {1, "win95", 0},           {2, "winnt", 0},
-      {3, "before", 0},   {-1, "before", 0},         {std::nullopt, "before", kErrObjectRequired},
+      {0, "sn", 0},     {1, "win95", 0},   {2, "winnt", 0},
+      {3, "before", 0}, {-1, "before", 0}, {std::nullopt, "before", kErrObjectRequired},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.platformId ? std::to_string(*c.platformId) : "no control");
@@ -165,7 +165,7 @@ TEST(ColorCountProbe, CountsColoursUpTo2To32InPlainDigits) {
     const char* colours;
   };
   const Case kCases[] = {
-      {8, 1, "256"},       {16, 1, "65536"}, {24, 1, "16777216"},
+      {8, 1, "256"},         {16, 1, "65536"}, {24, 1, "16777216"},
       {32, 1, "4294967296"}, {1, 4, "16"},     {1, 1, "2"},
   };
   for (const Case& c : kCases) {

@@ -1,10 +1,9 @@
-#include "probes/ProbeTable.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "ProbeMachine.h"
+#include "probes/ProbeTable.h"
 
 namespace palvero {
 namespace {
@@ -19,7 +18,9 @@ const Expected kChain[] = {
     {"OsProbe", [](auto& m, int32_t) { return m.record.OsName == "winnt"; }},
     {"JavaRuntimeProbe", [](auto& m, int32_t) { return m.runner.started.size() == 1; }},
     {"DirectoriesProbe",
-     [](auto& m, int32_t) { return text::Trim(m.record.SystemDir.str()) == "c:\\winnt\\system32"; }},
+     [](auto& m, int32_t) {
+       return text::Trim(m.record.SystemDir.str()) == "c:\\winnt\\system32";
+     }},
     {"MySqlDirProbe", [](auto& m, int32_t) { return m.record.MySqlDir == "c:\\mysql"; }},
     {"MemoryProbe", [](auto& m, int32_t) { return m.record.TotalPhysKB == 262144; }},
     {"MySqlServiceProbe", [](auto& m, int32_t) { return m.sim.RegistryOpens().size() == 5; }},
