@@ -1,0 +1,354 @@
+#include "platform/win32/Win32Desktop.h"
+
+#include <exception>
+
+#include "platform/Failure.h"
+#include "platform/win32/AnsiText.h"
+#include "platform/win32/StatusWindowLayout.h"
+#include "platform/win32/resource.h"
+
+namespace palvero::win32 {
+namespace {
+
+constexpr UINT kActivateMessage = WM_APP + 1;  // the first activation, raised from the loop
+constexpr const wchar_t* kOwnerClass = L"frmIconoOwner";
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = 0;
+
+size_t Index(LabelId label) { return label == LabelId::Loading ? 0 : 1; }
+size_t Index(TimerId timer) { return timer == TimerId::Carga ? 0 : 1; }
+
+HFONT MakeFont(const layout::Label& label) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  // Points to pixels at the screen's resolution, rounded as the font mapper does.
+  const int height = -MulDiv(label.pointsHundredths, dpi, 7200);
+  return CreateFontW(height, 0, 0, 0, label.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_SWISS, label.face);
+}
+
+void RegisterClasses(HINSTANCE instance, HICON icon, WNDPROC windowProc) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  if (!GetClassInfoExW(instance, layout::kWindowClass, &wc)) {
+    wc = WNDCLASSEXW{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = windowProc;
+    wc.hInstance = instance;
+    wc.hIcon = icon;
+    wc.hIconSm = icon;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = GetSysColorBrush(layout::kBackgroundSysColor);
+    wc.lpszClassName = layout::kWindowClass;
+    RegisterClassExW(&wc);
+  }
+  if (!GetClassInfoExW(instance, kOwnerClass, &wc)) {
+    wc = WNDCLASSEXW{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = instance;
+    wc.lpszClassName = kOwnerClass;
+    RegisterClassExW(&wc);
+  }
+}
+
+}  // namespace
+
+// --- Win32StatusWindow ----------------------------------------------------------------------
+
+void Win32StatusWindow::SetCaption(LabelId label, const std::string& caption) {
+  desktop_.captions_[Index(label)] = caption;
+  desktop_.Invalidate();
+}
+
+void Win32StatusWindow::EnableTimer(TimerId timer, bool enabled) {
+  desktop_.SetTimerEnabled(timer, enabled);
+}
+
+void Win32StatusWindow::Repaint() {
+  if (desktop_.hwnd_)
+    RedrawWindow(desktop_.hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+int32_t Win32StatusWindow::GetDeviceCaps(int index) {
+  if (!desktop_.hwnd_) throw RuntimeError(kErrObjectRequired, "no status window");
+  HDC dc = GetDC(desktop_.hwnd_);
+  if (!dc) throw RuntimeError(kErrObjectRequired, "no device context");
+  const int value = ::GetDeviceCaps(dc, index);
+  ReleaseDC(desktop_.hwnd_, dc);
+  return value;
+}
+
+int32_t Win32StatusWindow::OsPlatform() {
+  OSVERSIONINFOA info{};
+  info.dwOSVersionInfoSize = sizeof info;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  if (!GetVersionExA(&info)) throw RuntimeError(kErrObjectRequired, "no platform id");
+#pragma GCC diagnostic pop
+  return static_cast<int32_t>(info.dwPlatformId);
+}
+
+std::string Win32StatusWindow::Caption(LabelId label) const {
+  return desktop_.captions_[Index(label)];
+}
+
+bool Win32StatusWindow::TimerEnabled(TimerId timer) const {
+  return desktop_.timers_[Index(timer)].enabled;
+}
+
+// --- Win32Desktop ---------------------------------------------------------------------------
+
+Win32Desktop::Win32Desktop(ExitFunction exit) : exit_(std::move(exit)) {
+  timers_[Index(TimerId::Carga)].intervalMs = layout::kCargaIntervalMs;
+  timers_[Index(TimerId::Apagado)].intervalMs = layout::kApagadoIntervalMs;
+}
+
+Win32Desktop::~Win32Desktop() { DestroyStatusWindow(); }
+
+void Win32Desktop::CreateStatusWindow() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (!icon_)
+    icon_ = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(IDI_PALVERO), IMAGE_ICON, 16, 16, 0));
+  if (!picture_)
+    picture_ = static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(IDB_QUENLO),
+                                               IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (!versionFont_) versionFont_ = MakeFont(layout::kLblVersion);
+  if (!loadingFont_) loadingFont_ = MakeFont(layout::kLblLoading);
+  RegisterClasses(instance, icon_, &WindowProc);
+
+  owner_ = CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+                           nullptr);
+  RECT frame{0, 0, layout::Px(layout::kClientWidth), layout::Px(layout::kClientHeight)};
+  AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  hwnd_ = CreateWindowExW(kExStyle, layout::kWindowClass, Widen(layout::kCaption).c_str(), kStyle,
+                          CW_USEDEFAULT, CW_USEDEFAULT, width, height, owner_, nullptr, instance,
+                          this);
+  if (!hwnd_) throw RuntimeError(kErrObjectRequired, "the status window cannot be created");
+  if (icon_) {
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  }
+
+  // The state at creation.
+  captions_[Index(LabelId::Loading)] = layout::kLoadingAtCreation;
+  captions_[Index(LabelId::Version)].clear();
+  activated_ = false;
+  for (auto& timer : timers_) {
+    if (timer.id) KillTimer(hwnd_, timer.id);
+    timer = Timer{false, 0, timer.intervalMs};
+  }
+  SetTimerEnabled(TimerId::Carga, true);
+}
+
+void Win32Desktop::DestroyStatusWindow() {
+  if (hwnd_) {
+    // Detached first: taking the window down here is no close of the program's.
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
+  }
+  if (owner_) DestroyWindow(owner_);
+  owner_ = nullptr;
+  for (HGDIOBJ object : {static_cast<HGDIOBJ>(versionFont_), static_cast<HGDIOBJ>(loadingFont_),
+                         static_cast<HGDIOBJ>(picture_)})
+    if (object) DeleteObject(object);
+  versionFont_ = loadingFont_ = nullptr;
+  picture_ = nullptr;
+  if (icon_) DestroyIcon(icon_);
+  icon_ = nullptr;
+}
+
+int Win32Desktop::Run(StatusWindowEvents& events) {
+  events_ = &events;
+  CreateStatusWindow();
+  events.OnLoad();
+
+  // Centred on the screen when first shown.
+  RECT frame;
+  GetWindowRect(hwnd_, &frame);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  SetWindowPos(hwnd_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  SetForegroundWindow(hwnd_);
+  UpdateWindow(hwnd_);
+  // Activation runs from the message loop, once, whether or not the system made the window the
+  // active one: the start-up sequence must not depend on who has the focus.
+  PostMessageW(hwnd_, kActivateMessage, 0, 0);
+
+  MSG msg;
+  int result = 0;
+  while (true) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      result = static_cast<int>(msg.wParam);
+      break;
+    }
+    if (got == -1) break;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  events_ = nullptr;
+  DestroyStatusWindow();
+  return result;
+}
+
+void Win32Desktop::PumpMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the loop of Run
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void Win32Desktop::ShowMessage(const std::string& text, int style,
+                               const std::optional<std::string>& title) {
+  const std::string caption = title ? *title : std::string(kApplicationTitle);
+  HWND owner = hwnd_ && IsWindowVisible(hwnd_) ? hwnd_ : nullptr;
+  const UINT type = MB_OK | (static_cast<UINT>(style) & MB_ICONMASK);
+  MessageBoxA(owner, ToAcp(text).c_str(), ToAcp(caption).c_str(), type);
+}
+
+void Win32Desktop::EndProgram() {
+  if (exit_) exit_(0);
+  ExitProcess(0);
+}
+
+void Win32Desktop::SetTimerEnabled(TimerId timer, bool enabled) {
+  Timer& t = timers_[Index(timer)];
+  if (hwnd_ && t.id) KillTimer(hwnd_, t.id);
+  t.id = 0;
+  t.enabled = enabled;
+  if (enabled && hwnd_) {
+    t.id = nextTimerId_++;
+    SetTimer(hwnd_, t.id, t.intervalMs, nullptr);
+  }
+}
+
+void Win32Desktop::Invalidate() {
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void Win32Desktop::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd_, &ps);
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  // Drawn off screen first, so that the labels never flicker over the picture.
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP canvas = CreateCompatibleBitmap(dc, client.right, client.bottom);
+  HGDIOBJ oldCanvas = SelectObject(memory, canvas);
+  FillRect(memory, &client, GetSysColorBrush(layout::kBackgroundSysColor));
+  if (picture_) {
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, picture_);
+    BitBlt(memory, layout::Px(layout::kPictureLeft), layout::Px(layout::kPictureTop),
+           layout::kPictureWidthPx, layout::kPictureHeightPx, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+  }
+  SetBkMode(memory, TRANSPARENT);
+  struct Drawn {
+    const layout::Label& label;
+    HFONT font;
+    uint32_t color;
+    const std::string& text;
+  };
+  for (const Drawn& d : {Drawn{layout::kLblLoading, loadingFont_, layout::kLoadingColor,
+                               captions_[Index(LabelId::Loading)]},
+                         Drawn{layout::kLblVersion, versionFont_, layout::kVersionColor,
+                               captions_[Index(LabelId::Version)]}}) {
+    if (d.text.empty()) continue;
+    std::wstring wide;
+    try {
+      wide = Widen(d.text);
+    } catch (const RuntimeError&) {
+      continue;
+    }
+    HGDIOBJ oldFont = SelectObject(memory, d.font);
+    SetTextColor(memory, d.color);
+    RECT place{layout::Px(d.label.left), layout::Px(d.label.top), client.right, client.bottom};
+    DrawTextW(memory, wide.c_str(), static_cast<int>(wide.size()), &place,
+              DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    SelectObject(memory, oldFont);
+  }
+  BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+  SelectObject(memory, oldCanvas);
+  DeleteObject(canvas);
+  DeleteDC(memory);
+  EndPaint(hwnd_, &ps);
+}
+
+LRESULT CALLBACK Win32Desktop::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                          LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* created = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    auto* self = static_cast<Win32Desktop*>(created->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->hwnd_ = hwnd;
+  }
+  auto* self = reinterpret_cast<Win32Desktop*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self || self->hwnd_ != hwnd) return DefWindowProcW(hwnd, message, wParam, lParam);
+  // The events trap their own failures; one that escapes anyway must not unwind through the
+  // system's frames, so it ends here, silently, like an untrapped error in an event.
+  try {
+    return self->HandleMessage(message, wParam, lParam);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+LRESULT Win32Desktop::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers the whole client area
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_TIMER:
+      for (size_t i = 0; i < timers_.size(); ++i) {
+        if (timers_[i].enabled && timers_[i].id == wParam) {
+          if (events_) events_->OnTimer(i == 0 ? TimerId::Carga : TimerId::Apagado);
+          return 0;
+        }
+      }
+      KillTimer(hwnd_, wParam);  // a tick of a period that was ended
+      return 0;
+    case kActivateMessage:
+      if (!activated_) {
+        activated_ = true;
+        if (events_) events_->OnActivate();
+      }
+      return 0;
+    case WM_CLOSE:
+      if (events_ && !events_->OnCloseRequest()) return 0;
+      DestroyWindow(hwnd_);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return events_ && !events_->OnCloseRequest() ? FALSE : TRUE;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY: {
+      HWND gone = hwnd_;
+      hwnd_ = nullptr;
+      return DefWindowProcW(gone, message, wParam, lParam);
+    }
+    default:
+      return DefWindowProcW(hwnd_, message, wParam, lParam);
+  }
+}
+
+}  // namespace palvero::win32

@@ -1,0 +1,88 @@
+// The desktop on Win32: frmIcono as a top-level window drawn by this layer (the picture and the
+// two transparent labels painted over it), its timers as SetTimer timers, the thread's message
+// loop, MessageBoxA and ExitProcess. This layer may hold only code that is generic to Win32.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/Desktop.h"
+
+namespace palvero::win32 {
+
+class Win32Desktop;
+
+class Win32StatusWindow final : public StatusWindow {
+ public:
+  explicit Win32StatusWindow(Win32Desktop& desktop) : desktop_(desktop) {}
+  void SetCaption(LabelId label, const std::string& caption) override;
+  void EnableTimer(TimerId timer, bool enabled) override;
+  void Repaint() override;
+  int32_t GetDeviceCaps(int index) override;
+  int32_t OsPlatform() override;
+
+  // What the window holds now, for the layer's tests.
+  std::string Caption(LabelId label) const;
+  bool TimerEnabled(TimerId timer) const;
+
+ private:
+  Win32Desktop& desktop_;
+};
+
+class Win32Desktop final : public Desktop {
+ public:
+  // How the program ends at once; ExitProcess unless a test hands in its own, which must not
+  // return (it may throw).
+  using ExitFunction = std::function<void(UINT exitCode)>;
+
+  explicit Win32Desktop(ExitFunction exit = {});
+  ~Win32Desktop() override;
+  Win32Desktop(const Win32Desktop&) = delete;
+  Win32Desktop& operator=(const Win32Desktop&) = delete;
+
+  int Run(StatusWindowEvents& events) override;
+  StatusWindow& statusWindow() override { return window_; }
+  void PumpMessages() override;
+  void ShowMessage(const std::string& text, int style,
+                   const std::optional<std::string>& title = std::nullopt) override;
+  [[noreturn]] void EndProgram() override;
+
+  // The status window's handle while it exists, else null.
+  HWND hwnd() const { return hwnd_; }
+
+ private:
+  friend class Win32StatusWindow;
+  struct Timer {
+    bool enabled = false;
+    UINT_PTR id = 0;  // a fresh id per enabling, so a tick of an earlier period is recognised
+    UINT intervalMs = 0;
+  };
+
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void CreateStatusWindow();
+  void DestroyStatusWindow();
+  void Paint();
+  void SetTimerEnabled(TimerId timer, bool enabled);
+  void Invalidate();
+
+  ExitFunction exit_;
+  Win32StatusWindow window_{*this};
+  StatusWindowEvents* events_ = nullptr;
+  HWND owner_ = nullptr;  // hidden owner: keeps the status window off the taskbar
+  HWND hwnd_ = nullptr;
+  HFONT versionFont_ = nullptr;
+  HFONT loadingFont_ = nullptr;
+  HBITMAP picture_ = nullptr;
+  HICON icon_ = nullptr;
+  std::array<std::string, 2> captions_;  // indexed by LabelId
+  std::array<Timer, 2> timers_;          // indexed by TimerId
+  UINT_PTR nextTimerId_ = 1;
+  bool activated_ = false;
+};
+
+}  // namespace palvero::win32

@@ -1,0 +1,45 @@
+#include "platform/win32/Win32Processes.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/Failure.h"
+#include "platform/win32/AnsiText.h"
+
+namespace palvero::win32 {
+
+uint32_t Win32Processes::Start(const std::string& commandLine, int showWindow) {
+  if (commandLine.empty()) throw RuntimeError(kErrInvalidArgument, "empty command line");
+  const std::string ansi = ToAcp(commandLine);
+  std::vector<char> line(ansi.begin(), ansi.end());  // CreateProcessA may write into it
+  line.push_back('\0');
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = static_cast<WORD>(showWindow);
+  PROCESS_INFORMATION process{};
+  // No application name: the first word of the line names the program, found by the system's
+  // usual search; nothing of the line is interpreted by a shell.
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    const DWORD error = GetLastError();
+    const bool notFound = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                          error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME;
+    throw RuntimeError(notFound ? kErrFileNotFound : kErrInvalidArgument,
+                       "cannot start \"" + commandLine + "\"");
+  }
+  if (process.hThread) CloseHandle(process.hThread);
+  if (process.hProcess) CloseHandle(process.hProcess);
+  return static_cast<uint32_t>(process.dwProcessId);
+}
+
+void Win32Processes::WaitForExit(uint32_t processId) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, TRUE, processId);
+  if (!process) return;  // ended and gone already, or never there
+  WaitForSingleObject(process, INFINITE);
+  CloseHandle(process);
+}
+
+}  // namespace palvero::win32

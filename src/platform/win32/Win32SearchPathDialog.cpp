@@ -1,0 +1,446 @@
+#include "platform/win32/Win32SearchPathDialog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <exception>
+
+#include "platform/Failure.h"
+#include "platform/win32/AnsiText.h"
+#include "platform/win32/resource.h"
+
+namespace palvero::win32 {
+namespace {
+
+namespace layout = search_path_layout;
+
+constexpr const char* kClassName = "PalveroSearchPathDialog";
+constexpr int kTwipsPerInch = 1440;
+constexpr int kDropDownLines = 8;  // the drive list's drop-down is this many edit heights
+
+// Control ids; IDOK and IDCANCEL stay free for the keys that IsDialogMessage turns into them.
+constexpr int kIdDriveBuscar = 101;
+constexpr int kIdDirBuscar = 102;
+constexpr int kIdPathBuscar = 103;
+constexpr int kIdAceptar = 104;
+constexpr int kIdCancelar = 105;
+
+std::string LowerDrive(std::string path) {
+  if (path.size() >= 2 && path[1] == ':')
+    path[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[0])));
+  return path;
+}
+
+bool IsBareDrive(const std::string& path) {
+  return path.size() == 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+}
+
+// The full path of a directory as the program shows it: the drive letter in lower case, no
+// trailing "\" except at a drive root.
+std::string FullPath(const std::string& path) {
+  std::string ansi = ToAcp(path);
+  DWORD needed = GetFullPathNameA(ansi.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) throw RuntimeError(kErrPathNotFound, "path not found");
+  std::string full(needed, '\0');
+  DWORD got = GetFullPathNameA(ansi.c_str(), needed, full.data(), nullptr);
+  if (got == 0 || got >= needed) throw RuntimeError(kErrPathNotFound, "path not found");
+  full.resize(got);
+  full = LowerDrive(FromAcp(full));
+  if (full.size() > 3 && full.back() == '\\') full.pop_back();
+  return full;
+}
+
+bool IsDirectory(const std::string& path) {
+  // No "insert a disk" box from the system for an empty removable drive.
+  UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
+  DWORD attributes = GetFileAttributesA(ToAcp(path).c_str());
+  SetErrorMode(previous);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::vector<std::string> Split(const std::string& rest) {
+  std::vector<std::string> names;
+  std::string name;
+  for (char c : rest) {
+    if (c == '\\') {
+      if (!name.empty()) names.push_back(name);
+      name.clear();
+    } else {
+      name += c;
+    }
+  }
+  if (!name.empty()) names.push_back(name);
+  return names;
+}
+
+std::string Join(const std::string& drive, const std::vector<std::string>& names, size_t count) {
+  std::string out = drive + "\\";
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) out += '\\';
+    out += names[i];
+  }
+  return out;
+}
+
+std::string WindowText(HWND hwnd) {
+  int length = GetWindowTextLengthA(hwnd);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  int got = GetWindowTextA(hwnd, text.data(), length + 1);
+  text.resize(static_cast<size_t>(std::max(got, 0)));
+  return FromAcp(text);
+}
+
+}  // namespace
+
+Win32SearchPathDialog::Win32SearchPathDialog() {
+  HDC screen = GetDC(nullptr);
+  dpiX_ = GetDeviceCaps(screen, LOGPIXELSX);
+  dpiY_ = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+}
+
+Win32SearchPathDialog::~Win32SearchPathDialog() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+int Win32SearchPathDialog::ToPixelsX(int twips) const {
+  return MulDiv(twips, dpiX_, kTwipsPerInch);
+}
+int Win32SearchPathDialog::ToPixelsY(int twips) const {
+  return MulDiv(twips, dpiY_, kTwipsPerInch);
+}
+
+void Win32SearchPathDialog::Run(SearchPathDialogEvents& events) {
+  Create();
+  events_ = &events;
+  Dispatch([](SearchPathDialogEvents& e) { e.Form_Load(); });
+  if (!closed_) {
+    ShowWindow(hwnd_, SW_SHOW);
+    UpdateWindow(hwnd_);
+  }
+  MSG msg;
+  while (!closed_) {
+    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));  // for the caller's loop
+      break;
+    }
+    if (hwnd_ && IsDialogMessageA(hwnd_, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  events_ = nullptr;
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+void Win32SearchPathDialog::Create() {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSEXA wc{};
+  if (!GetClassInfoExA(instance, kClassName, &wc)) {
+    wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &WindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kClassName;
+    // The status window's icon, when the program carries it.
+    wc.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_PALVERO), IMAGE_ICON, 0,
+                                             0, LR_DEFAULTSIZE | LR_SHARED));
+    wc.hIconSm = wc.hIcon;
+    RegisterClassExA(&wc);
+  }
+
+  const DWORD style = WS_OVERLAPPEDWINDOW;
+  const DWORD exStyle = WS_EX_CONTROLPARENT;
+  RECT outer{0, 0, ToPixelsX(layout::kClientWidth), ToPixelsY(layout::kClientHeight)};
+  AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+  closed_ = false;
+  hwnd_ = CreateWindowExA(exStyle, kClassName, ToAcp(layout::kTitle).c_str(), style, CW_USEDEFAULT,
+                          CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
+                          nullptr, nullptr, instance, this);
+  if (!hwnd_) {
+    closed_ = true;
+    throw RuntimeError(kErrInvalidArgument, "the dialog window could not be made");
+  }
+  font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+
+  // In tab order.
+  TwipRect dropDown = layout::kDriveBuscar;
+  dropDown.height *= kDropDownLines;
+  drives_ =
+      Control("COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, dropDown, kIdDriveBuscar);
+  folders_ =
+      Control("LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+              layout::kDirBuscar, kIdDirBuscar);
+  text_ = Control("EDIT", ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP,
+                  layout::kPathBuscar, kIdPathBuscar);
+  Control("BUTTON", BS_PUSHBUTTON | WS_TABSTOP, layout::kCmdAceptar, kIdAceptar,
+          layout::kAceptarText);
+  Control("BUTTON", BS_PUSHBUTTON | WS_TABSTOP, layout::kCmdCancelar, kIdCancelar,
+          layout::kCancelarText);
+
+  // The drives, and the process's current directory on its drive.
+  driveNames_.clear();
+  driveDirs_.clear();
+  char buffer[4 * 26 + 2] = {};
+  DWORD length = GetLogicalDriveStringsA(sizeof(buffer), buffer);
+  for (const char* p = buffer; length > 0 && length < sizeof(buffer) && *p; p += lstrlenA(p) + 1) {
+    std::string drive = LowerDrive(std::string(p, 2));
+    driveNames_.push_back(drive);
+    SendMessageA(drives_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(drive.c_str()));
+  }
+  path_ = FullPath(".");
+  driveDirs_[path_.substr(0, 2)] = path_;
+  SelectDrive(path_.substr(0, 2));
+  FillFolders();
+  SetFocus(drives_);
+}
+
+HWND Win32SearchPathDialog::Control(const char* className, DWORD style, const TwipRect& place,
+                                    int id, const char* text) {
+  HWND control = CreateWindowExA(
+      0, className, ToAcp(text).c_str(), WS_CHILD | WS_VISIBLE | style, ToPixelsX(place.left),
+      ToPixelsY(place.top), ToPixelsX(place.width), ToPixelsY(place.height), hwnd_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  return control;
+}
+
+LRESULT CALLBACK Win32SearchPathDialog::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                                   LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<Win32SearchPathDialog*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
+  if (!self->hwnd_) self->hwnd_ = hwnd;
+  return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT Win32SearchPathDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = hwnd_;
+  switch (message) {
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      const int code = HIWORD(wParam);
+      if (id == kIdDriveBuscar && code == CBN_SELCHANGE) {
+        OnDriveChange();
+      } else if (id == kIdDirBuscar && code == LBN_DBLCLK) {
+        OpenSelectedFolder();
+      } else if (id == kIdAceptar && code == BN_CLICKED) {
+        Dispatch([](SearchPathDialogEvents& e) { e.cmdAceptar_Click(); });
+      } else if (id == kIdCancelar && code == BN_CLICKED) {
+        Dispatch([](SearchPathDialogEvents& e) { e.cmdCancelar_Click(); });
+      } else if (id == IDOK && GetFocus() == folders_) {
+        OpenSelectedFolder();  // Enter in the list opens the folder, as a double click does
+      }
+      // Escape (IDCANCEL) does nothing: the dialog has no cancel key.
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lParam) == text_) {
+        // The locked box keeps the look of an editable one.
+        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      }
+      break;
+    case WM_DESTROY:
+      closed_ = true;
+      hwnd_ = drives_ = folders_ = text_ = nullptr;
+      SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+template <typename Handler>
+void Win32SearchPathDialog::Dispatch(Handler handler) {
+  if (!events_) return;
+  // A box that the handler shows may have no owner: the dialog takes no input meanwhile.
+  HWND self = hwnd_;
+  HWND focus = GetFocus();
+  if (self) EnableWindow(self, FALSE);
+  try {
+    handler(*events_);
+  } catch (const std::exception& e) {
+    MessageBoxA(hwnd_, ToAcp(e.what()).c_str(), ToAcp(layout::kTitle).c_str(),
+                MB_OK | MB_ICONERROR);
+  }
+  if (hwnd_ && hwnd_ == self) {
+    EnableWindow(hwnd_, TRUE);
+    if (IsWindowVisible(hwnd_)) SetForegroundWindow(hwnd_);
+    if (focus && IsWindow(focus) && IsChild(hwnd_, focus)) SetFocus(focus);
+  }
+}
+
+void Win32SearchPathDialog::OnDriveChange() {
+  std::string chosen = Drive();
+  if (chosen.empty() || chosen == lastDrive_) return;
+  lastDrive_ = chosen;
+  if (!events_) return;
+  try {
+    events_->DriveBuscar_Change();
+  } catch (const std::exception&) {
+    // A drive that is not ready: the list goes back to the drive that is shown.
+    MessageBeep(MB_ICONEXCLAMATION);
+    SelectDrive(path_.substr(0, 2));
+  }
+}
+
+void Win32SearchPathDialog::OpenSelectedFolder() {
+  LRESULT line = SendMessageA(folders_, LB_GETCURSEL, 0, 0);
+  if (line == LB_ERR || line < 0 || static_cast<size_t>(line) >= shown_.size()) return;
+  std::string path = shown_[static_cast<size_t>(line)].path;
+  try {
+    SetDirPath(path);
+  } catch (const RuntimeError&) {
+    MessageBeep(MB_ICONEXCLAMATION);  // the folder went away meanwhile
+    FillFolders();
+  } catch (const std::exception& e) {
+    MessageBoxA(hwnd_, ToAcp(e.what()).c_str(), ToAcp(layout::kTitle).c_str(),
+                MB_OK | MB_ICONERROR);
+  }
+}
+
+void Win32SearchPathDialog::SelectDrive(const std::string& drive) {
+  auto it = std::find(driveNames_.begin(), driveNames_.end(), drive);
+  if (it != driveNames_.end() && drives_)
+    SendMessageA(drives_, CB_SETCURSEL, static_cast<WPARAM>(it - driveNames_.begin()), 0);
+  lastDrive_ = drive;
+}
+
+std::string Win32SearchPathDialog::Resolve(const std::string& path) const {
+  if (IsBareDrive(path)) {
+    auto it = driveDirs_.find(LowerDrive(path));
+    if (it != driveDirs_.end()) return it->second;
+  }
+  // A relative path is below the directory shown, not below the process's current directory.
+  bool relative =
+      !path.empty() && path[0] != '\\' && path[0] != '/' && !(path.size() >= 2 && path[1] == ':');
+  if (relative && !path_.empty()) return FullPath(path_ + "\\" + path);
+  return FullPath(path);
+}
+
+std::vector<Win32SearchPathDialog::Folder> Win32SearchPathDialog::Folders() const {
+  std::vector<Folder> folders;
+  if (path_.size() < 3) return folders;
+  std::string drive = path_.substr(0, 2);
+  std::vector<std::string> names = Split(path_.substr(3));
+  folders.push_back({drive + "\\", drive + "\\", 0, true});
+  for (size_t i = 0; i < names.size(); ++i)
+    folders.push_back({Join(drive, names, i + 1), names[i], static_cast<int>(i) + 1, true});
+
+  std::vector<std::string> children;
+  std::string pattern = path_ + (path_.back() == '\\' ? "*" : "\\*");
+  WIN32_FIND_DATAA found;
+  UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
+  HANDLE search = FindFirstFileA(ToAcp(pattern).c_str(), &found);
+  SetErrorMode(previous);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const DWORD a = found.dwFileAttributes;
+      std::string name = FromAcp(found.cFileName);
+      if ((a & FILE_ATTRIBUTE_DIRECTORY) == 0 || (a & FILE_ATTRIBUTE_HIDDEN) != 0 ||
+          (a & FILE_ATTRIBUTE_SYSTEM) != 0 || name == "." || name == "..")
+        continue;
+      children.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  std::sort(children.begin(), children.end(), [](const std::string& a, const std::string& b) {
+    return lstrcmpiA(ToAcp(a).c_str(), ToAcp(b).c_str()) < 0;
+  });
+  for (const std::string& name : children) {
+    std::vector<std::string> below = names;
+    below.push_back(name);
+    folders.push_back(
+        {Join(drive, below, below.size()), name, static_cast<int>(names.size()) + 1, false});
+  }
+  return folders;
+}
+
+void Win32SearchPathDialog::FillFolders() {
+  if (!folders_) return;
+  shown_ = Folders();
+  SendMessageA(folders_, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(folders_, LB_RESETCONTENT, 0, 0);
+  int current = 0;
+  for (size_t i = 0; i < shown_.size(); ++i) {
+    const Folder& f = shown_[i];
+    std::string line(static_cast<size_t>(f.depth) * 3, ' ');
+    line += f.open ? "- " : "+ ";
+    line += f.name;
+    SendMessageA(folders_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToAcp(line).c_str()));
+    if (f.open) current = static_cast<int>(i);
+  }
+  SendMessageA(folders_, LB_SETCURSEL, static_cast<WPARAM>(current), 0);
+  SendMessageA(folders_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(folders_, nullptr, TRUE);
+}
+
+std::string Win32SearchPathDialog::Drive() {
+  if (!drives_) return lastDrive_;
+  LRESULT index = SendMessageA(drives_, CB_GETCURSEL, 0, 0);
+  if (index == CB_ERR || index < 0 || static_cast<size_t>(index) >= driveNames_.size()) return {};
+  return driveNames_[static_cast<size_t>(index)];
+}
+
+std::string Win32SearchPathDialog::DirPath() { return path_; }
+
+void Win32SearchPathDialog::SetDirPath(const std::string& path) {
+  std::string resolved = Resolve(path);
+  std::string drive = resolved.substr(0, 2);
+  if (!IsDirectory(drive + "\\")) throw RuntimeError(kErrDeviceUnavailable, "device unavailable");
+  if (!IsDirectory(resolved)) throw RuntimeError(kErrPathNotFound, "path not found");
+  driveDirs_[drive] = resolved;
+  if (resolved == path_) return;
+  path_ = resolved;
+  FillFolders();
+  if (events_) events_->DirBuscar_Change();
+}
+
+std::string Win32SearchPathDialog::PathText() { return text_ ? WindowText(text_) : std::string(); }
+
+void Win32SearchPathDialog::SetPathText(const std::string& text) {
+  if (text_) SetWindowTextA(text_, ToAcp(text).c_str());
+}
+
+float Win32SearchPathDialog::Width() {
+  RECT r{};
+  if (hwnd_) GetWindowRect(hwnd_, &r);
+  return static_cast<float>(r.right - r.left) * kTwipsPerInch / static_cast<float>(dpiX_);
+}
+
+float Win32SearchPathDialog::Height() {
+  RECT r{};
+  if (hwnd_) GetWindowRect(hwnd_, &r);
+  return static_cast<float>(r.bottom - r.top) * kTwipsPerInch / static_cast<float>(dpiY_);
+}
+
+float Win32SearchPathDialog::ScreenWidth() {
+  return static_cast<float>(GetSystemMetrics(SM_CXSCREEN)) * kTwipsPerInch /
+         static_cast<float>(dpiX_);
+}
+
+float Win32SearchPathDialog::ScreenHeight() {
+  return static_cast<float>(GetSystemMetrics(SM_CYSCREEN)) * kTwipsPerInch /
+         static_cast<float>(dpiY_);
+}
+
+void Win32SearchPathDialog::Move(float left, float top) {
+  if (!hwnd_) return;
+  SetWindowPos(hwnd_, nullptr, static_cast<int>(std::lround(left * dpiX_ / kTwipsPerInch)),
+               static_cast<int>(std::lround(top * dpiY_ / kTwipsPerInch)), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32SearchPathDialog::Close() {
+  closed_ = true;
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+}  // namespace palvero::win32

@@ -1,0 +1,80 @@
+// frmBuscarRuta's window on Win32: a sizable top-level window with a drop-down list of the
+// logical drives (GetLogicalDriveStringsA), a list box of folders, a read-only edit box and two
+// push buttons, in the twips of the layout converted at the screen's dots per inch. Each drive
+// keeps its own current directory, starting where the system keeps it (GetFullPathNameA of
+// "d:"). This layer may hold only code that is generic to Win32.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/SearchPathDialog.h"
+
+namespace palvero::win32 {
+
+class Win32SearchPathDialog final : public SearchPathDialog {
+ public:
+  Win32SearchPathDialog();
+  ~Win32SearchPathDialog() override;
+  Win32SearchPathDialog(const Win32SearchPathDialog&) = delete;
+  Win32SearchPathDialog& operator=(const Win32SearchPathDialog&) = delete;
+
+  void Run(SearchPathDialogEvents& events) override;
+  std::string Drive() override;
+  std::string DirPath() override;
+  void SetDirPath(const std::string& path) override;
+  std::string PathText() override;
+  void SetPathText(const std::string& text) override;
+  float Width() override;
+  float Height() override;
+  float ScreenWidth() override;
+  float ScreenHeight() override;
+  void Move(float left, float top) override;
+  void Close() override;
+
+  HWND hwnd() const { return hwnd_; }
+
+ private:
+  struct Folder {
+    std::string path;  // "c:\" at the root, else without a trailing "\"
+    std::string name;
+    int depth = 0;
+    bool open = false;
+  };
+
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void Create();
+  HWND Control(const char* className, DWORD style, const TwipRect& place, int id,
+               const char* text = "");
+  int ToPixelsX(int twips) const;
+  int ToPixelsY(int twips) const;
+  std::string Resolve(const std::string& path) const;
+  std::vector<Folder> Folders() const;
+  void FillFolders();
+  void SelectDrive(const std::string& drive);
+  void OpenSelectedFolder();
+  void OnDriveChange();
+  template <typename Handler>
+  void Dispatch(Handler handler);
+
+  HWND hwnd_ = nullptr;
+  HWND drives_ = nullptr;
+  HWND folders_ = nullptr;
+  HWND text_ = nullptr;
+  HFONT font_ = nullptr;
+  int dpiX_ = 96;
+  int dpiY_ = 96;
+  bool closed_ = true;
+  SearchPathDialogEvents* events_ = nullptr;
+  std::vector<std::string> driveNames_;           // "c:", in the list's order
+  std::map<std::string, std::string> driveDirs_;  // current directory of each drive visited
+  std::string path_;                              // DirBuscar.Path
+  std::vector<Folder> shown_;                     // the list box's lines
+  std::string lastDrive_;
+};
+
+}  // namespace palvero::win32

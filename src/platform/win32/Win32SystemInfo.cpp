@@ -1,0 +1,77 @@
+#include "platform/win32/Win32SystemInfo.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/Failure.h"
+#include "platform/win32/AnsiText.h"
+
+namespace palvero::win32 {
+namespace {
+
+// Calls a "give me the directory" function of the A family, growing the buffer when the
+// function reports that it needs more.
+template <typename Call>
+std::string DirectoryFrom(Call call) {
+  std::vector<char> buffer(MAX_PATH + 1, '\0');
+  UINT n = call(buffer.data(), static_cast<UINT>(buffer.size()));
+  if (n >= buffer.size()) {
+    buffer.assign(n + 1, '\0');
+    n = call(buffer.data(), static_cast<UINT>(buffer.size()));
+    if (n >= buffer.size()) n = 0;
+  }
+  return FromAcp(std::string_view(buffer.data(), n));
+}
+
+}  // namespace
+
+std::string Win32SystemInfo::ProgramDirectory() {
+  std::wstring path(MAX_PATH, L'\0');
+  while (true) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) throw RuntimeError(kErrPathNotFound, "the program's path is unknown");
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.assign(path.size() * 2, L'\0');
+  }
+  std::wstring directory = path.substr(0, path.find_last_of(L'\\'));
+  if (directory.size() == 2 && directory[1] == L':') directory += L'\\';  // a drive root
+  return Narrow(directory);
+}
+
+std::string Win32SystemInfo::SystemDirectory() {
+  return DirectoryFrom([](char* buffer, UINT size) { return GetSystemDirectoryA(buffer, size); });
+}
+
+std::string Win32SystemInfo::WindowsDirectory() {
+  return DirectoryFrom([](char* buffer, UINT size) { return GetWindowsDirectoryA(buffer, size); });
+}
+
+MemoryStatus Win32SystemInfo::GlobalMemoryStatus() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  MemoryStatus out;
+  if (GlobalMemoryStatusEx(&status)) {
+    out.totalPhys = status.ullTotalPhys;
+    out.availPhys = status.ullAvailPhys;
+    out.totalVirtual = status.ullTotalVirtual;
+    out.availVirtual = status.ullAvailVirtual;
+  }
+  return out;
+}
+
+uint32_t Win32SystemInfo::VolumeSerialNumber(const std::string& root) {
+  const std::string ansiRoot = ToAcp(root);
+  char volumeName[256] = {};
+  char fileSystemName[256] = {};
+  DWORD serial = 0, maxComponent = 0, flags = 0;
+  if (!GetVolumeInformationA(ansiRoot.c_str(), volumeName, sizeof volumeName, &serial,
+                             &maxComponent, &flags, fileSystemName, sizeof fileSystemName))
+    return 0;
+  return serial;
+}
+
+}  // namespace palvero::win32

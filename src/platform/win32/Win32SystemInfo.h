@@ -1,0 +1,18 @@
+// Facts about the machine on Win32: the running program's directory, GetSystemDirectoryA,
+// GetWindowsDirectoryA, GlobalMemoryStatusEx and GetVolumeInformationA.
+#pragma once
+
+#include "platform/SystemInfo.h"
+
+namespace palvero::win32 {
+
+class Win32SystemInfo final : public SystemInfo {
+ public:
+  std::string ProgramDirectory() override;
+  std::string SystemDirectory() override;
+  std::string WindowsDirectory() override;
+  MemoryStatus GlobalMemoryStatus() override;
+  uint32_t VolumeSerialNumber(const std::string& root) override;
+};
+
+}  // namespace palvero::win32

@@ -1,0 +1,81 @@
+// The Win32 backend of the shared contract cases: the real Win32 platform, temporary folders
+// under the user's temp folder, the helper program beside this test program, read-only files by
+// their attribute and registry values under HKEY_CURRENT_USER.
+#include <windows.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "contract/ContractPlatform.h"
+#include "platform/win32/AnsiText.h"
+#include "platform/win32/Win32Platform.h"
+#include "win32/Win32TestSupport.h"
+
+namespace palvero::contract {
+namespace {
+
+class Win32ContractPlatform final : public ContractPlatform {
+ public:
+  ~Win32ContractPlatform() override {
+    for (const std::filesystem::path& folder : folders_) {
+      std::error_code ignored;
+      // Read-only files made by a case must go too.
+      for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
+           it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+      std::filesystem::remove_all(folder, ignored);
+    }
+  }
+
+  Platform& platform() override { return machine_.platform(); }
+
+  std::string TempFolder() override {
+    std::filesystem::path folder = win32::test::NewTempFolder(L"contract");
+    folders_.push_back(folder);
+    return win32::Narrow(folder.wstring());
+  }
+
+  std::string ToHelperPath(const std::string& programPath) override { return programPath; }
+
+  std::string HelperCommandLine(int ms) override {
+    const std::string helper =
+        win32::Narrow((win32::test::TestProgramFolder() / L"contract_helper.exe").wstring());
+    const std::string quoted =
+        helper.find(' ') == std::string::npos ? helper : "\"" + helper + "\"";
+    return quoted + " " + std::to_string(ms);
+  }
+
+  // The attribute is what Windows honours; a process whose rights let it write such a file
+  // anyway (an administrator's under Wine, which runs as root) cannot use it, and says so.
+  bool SetReadOnly(const std::string& programPath) override {
+    const std::wstring path = win32::Widen(programPath);
+    if (!SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY)) return false;
+    HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return true;
+    CloseHandle(probe);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    return false;
+  }
+
+  void SetRegistryValue(RegKey root, const std::string& subKey, const std::string& name,
+                        uint32_t type, const std::string& data) override {
+    win32::test::SetRegistryValue(root, subKey, name, type, data);
+  }
+
+  bool PrepareDesktop() override { return win32::test::DesktopAvailable(); }
+
+ private:
+  win32::Win32Platform machine_;
+  std::vector<std::filesystem::path> folders_;
+};
+
+}  // namespace
+
+std::unique_ptr<ContractPlatform> MakeContractPlatform() {
+  return std::make_unique<Win32ContractPlatform>();
+}
+
+}  // namespace palvero::contract
