@@ -54,6 +54,7 @@ const ProxyCase kProxyCases[] = {
      kA32766.substr(1), "1080", 0},
     {"one proxy, colon at 32,767: host only", kA32766 + ":81", kA32766, "", "", "", 6},
     {"one proxy, colon at 32,768: nothing", kA32767 + ":81", "", "", "", "", 6},
+    {"keyword beyond 32,767", kA32767 + "http=gw:81", "", "", "", "", 6},
 };
 
 TEST(ProxyProbe, ReadsEachFormOfTheSetting) {
