@@ -71,7 +71,7 @@ void frmIcono::MonitorTick() {
   ++MonitorCounter;
 
   std::string value = "0";
-  bool dbRead = settings_.SettingsAccess("load", "db", value, kTrue) != kFalse;
+  bool dbRead = settings_.SettingsAccess(SettingId::LoadDb, value, kTrue) != kFalse;
 
   if (dbRead && value == "1" && MonitorCounter == 1) {
     StatusText = kStatusConnected;
@@ -91,7 +91,7 @@ void frmIcono::MonitorTick() {
   }
 
   if (value == "1" && MonitorCounter > 1) {
-    if (settings_.SettingsAccess("load", "activated", value, kTrue) != kFalse && value == "1") {
+    if (settings_.SettingsAccess(SettingId::LoadActivated, value, kTrue) != kFalse && value == "1") {
       CanClose = kTrue;
       EndNow();
     }

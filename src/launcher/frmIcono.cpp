@@ -14,7 +14,7 @@ void frmIcono::OnLoad() {
   EnvironmentRecord& record = general_.record;
   record.ActivatedAtLoad = "0";
   // Read before anything else touches the settings file: the publish resets this flag.
-  if (settings_.SettingsAccess("load", "activated", record.ActivatedAtLoad, kTrue) == kFalse) EndNow();
+  if (settings_.SettingsAccess(SettingId::LoadActivated, record.ActivatedAtLoad, kTrue) == kFalse) EndNow();
 }
 
 void frmIcono::OnActivate() {

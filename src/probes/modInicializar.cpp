@@ -116,7 +116,7 @@ int32_t MySqlDirProbe(ProbeContext& ctx) {
   try {
     EnvironmentRecord& record = ctx.record;
     std::string dir;
-    Bool16 read = ctx.settings.SettingsAccess("register", "mysql", dir, kTrue);
+    Bool16 read = ctx.settings.SettingsAccess(SettingId::RegisterMysql, dir, kTrue);
     if (read != kFalse && !dir.empty() && dir != record.MySqlDir) record.MySqlDir = dir;
 
     std::string server;

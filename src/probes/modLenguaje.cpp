@@ -7,7 +7,7 @@ namespace palvero::modLenguaje {
 int32_t LanguageProbe(ProbeContext& ctx) {
   try {
     ctx.record.Language.clear();
-    if (ctx.settings.SettingsAccess("load", "lng", ctx.record.Language, kTrue) == kFalse)
+    if (ctx.settings.SettingsAccess(SettingId::LoadLng, ctx.record.Language, kTrue) == kFalse)
       throw RuntimeError(kErrProgram, "language setting unreadable");
     return 0;
   } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 
 #include "platform/Failure.h"
 #include "platform/Platform.h"
+#include "settings/SettingsLayout.h"
 
 namespace palvero {
 
@@ -28,6 +29,11 @@ class gestionIni {
   // refuses shows the write-failure message and ends the program; it does not return.
   Bool16 SettingsAccess(const std::string& section, const std::string& key, std::string& value,
                         Bool16 readFlag);
+  // The same for a key of the settings layout.
+  Bool16 SettingsAccess(SettingId id, std::string& value, Bool16 readFlag) {
+    const SettingKey& k = Setting(id);
+    return SettingsAccess(k.section, k.key, value, readFlag);
+  }
 
   // The parts of SettingsAccess.
   Bool16 ReadSetting(const std::string& section, const std::string& key, const std::string& def,
