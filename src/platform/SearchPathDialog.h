@@ -59,8 +59,9 @@ class SearchPathDialog {
 
   // Loads the window (the drive list on the current drive, the directory list on the current
   // directory, the text box empty), raises Form_Load, shows the window where it then stands and
-  // delivers its events until it is closed. A failure that escapes an event handler is the
-  // layer's to report; the window stays open.
+  // delivers its events until it is closed. A layer that learns the frame's size only from the
+  // shown window raises Form_Load just after showing it. A failure that escapes an event
+  // handler is the layer's to report; the window stays open.
   virtual void Run(SearchPathDialogEvents& events) = 0;
 
   // DriveBuscar.Drive: the selected drive as text, "c:".

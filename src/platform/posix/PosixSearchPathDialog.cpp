@@ -1,0 +1,406 @@
+#include "platform/posix/PosixSearchPathDialog.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Hold_Browser.H>
+#include <FL/Fl_Output.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/fl_ask.H>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Failure.h"
+#include "platform/posix/StatusArt.h"
+
+namespace palvero::posix {
+namespace {
+
+namespace fs = std::filesystem;
+namespace layout = search_path_layout;
+
+bool HasDrive(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+}
+
+std::string DriveText(char letter) {
+  return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))) + ":";
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The names of a path below its drive, with "." dropped and ".." taken back (never above the
+// root).
+std::vector<std::string> Components(const std::string& rest, std::vector<std::string> names) {
+  std::string name;
+  auto flush = [&] {
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
+    }
+    name.clear();
+  };
+  for (char c : rest) {
+    if (IsSeparator(c)) {
+      flush();
+    } else {
+      name += c;
+    }
+  }
+  flush();
+  return names;
+}
+
+std::string Join(const std::string& drive, const std::vector<std::string>& names) {
+  std::string out = drive + "\\";
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += '\\';
+    out += names[i];
+  }
+  return out;
+}
+
+bool IsFolder(const fs::path& native) {
+  std::error_code ec;
+  return fs::is_directory(native, ec);
+}
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) <
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+int Pixels(int twips) { return twips / layout::kTwipsPerPixel; }
+
+}  // namespace
+
+// ---- DirectoryListState ------------------------------------------------------------------
+
+DirectoryListState::DirectoryListState(PathMap paths) : paths_(std::move(paths)) {
+  std::error_code ec;
+  std::string start = paths_.FromNative(fs::current_path(ec));
+  if (ec || !HasDrive(start)) {
+    // The current directory lies on no drive of the map: start at the first drive's root.
+    std::vector<std::string> drives = paths_.Drives();
+    start = (drives.empty() ? std::string("c:") : drives.front()) + "\\";
+  }
+  path_ = Resolve(start);
+  driveDirs_[DriveOf(path_)] = path_;
+}
+
+std::string DirectoryListState::DriveOf(const std::string& path) const {
+  return HasDrive(path) ? DriveText(path[0]) : DriveText(path_.empty() ? 'c' : path_[0]);
+}
+
+std::string DirectoryListState::Resolve(const std::string& path) const {
+  std::string drive = DriveOf(path);
+  std::string rest = HasDrive(path) ? path.substr(2) : path;
+  std::vector<std::string> base;
+  if (rest.empty() || !IsSeparator(rest.front())) {
+    // Relative: below the drive's current directory.
+    auto it = driveDirs_.find(drive);
+    std::string current = it != driveDirs_.end() ? it->second : drive + "\\";
+    if (!path_.empty() && DriveOf(path_) == drive) current = path_;
+    base = Components(current.substr(2), {});
+  }
+  return Join(drive, Components(rest, base));
+}
+
+bool DirectoryListState::SetPath(const std::string& path) {
+  std::string resolved = Resolve(path);
+  std::string drive = DriveOf(resolved);
+  if (!IsFolder(paths_.ToNative(drive + "\\"))) {
+    throw RuntimeError(kErrDeviceUnavailable, "device unavailable");
+  }
+  if (!IsFolder(paths_.ToNative(resolved))) throw RuntimeError(kErrPathNotFound, "path not found");
+  driveDirs_[drive] = resolved;
+  if (resolved == path_) return false;
+  path_ = resolved;
+  return true;
+}
+
+std::vector<FolderEntry> DirectoryListState::Entries() const {
+  std::string drive = DriveOf(path_);
+  std::vector<std::string> names = Components(path_.substr(2), {});
+  std::vector<FolderEntry> entries;
+  entries.push_back({drive + "\\", drive + "\\", 0, true});
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::vector<std::string> upTo(names.begin(), names.begin() + static_cast<long>(i) + 1);
+    entries.push_back({Join(drive, upTo), names[i], static_cast<int>(i) + 1, true});
+  }
+
+  std::vector<std::string> children;
+  std::error_code ec;
+  for (fs::directory_iterator it(paths_.ToNative(path_), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    // Hidden folders stay out, as the list on Windows leaves them out; a name with "\" has no
+    // form in the program's paths.
+    if (name.empty() || name.front() == '.' || name.find('\\') != std::string::npos) continue;
+    if (IsFolder(it->path())) children.push_back(name);
+  }
+  std::sort(children.begin(), children.end(), LessIgnoringCase);
+  for (const std::string& name : children) {
+    std::vector<std::string> below = names;
+    below.push_back(name);
+    entries.push_back({Join(drive, below), name, static_cast<int>(names.size()) + 1, false});
+  }
+  return entries;
+}
+
+// ---- the FLTK window ---------------------------------------------------------------------
+
+class PosixSearchPathDialog::Window {
+ public:
+  explicit Window(PosixSearchPathDialog& owner)
+      : owner_(owner),
+        iconPixels_(IconPixels()),
+        icon_(iconPixels_.data(), kIconSize, kIconSize, 4),
+        window_(Pixels(layout::kClientWidth), Pixels(layout::kClientHeight), layout::kTitle) {
+    window_.icon(&icon_);  // the status window's icon
+    // In tab order.
+    drives_ = Place<Fl_Choice>(layout::kDriveBuscar);
+    folders_ = Place<Fl_Hold_Browser>(layout::kDirBuscar);
+    text_ = Place<Fl_Output>(layout::kPathBuscar);
+    ok_ = Place<Fl_Button>(layout::kCmdAceptar, layout::kAceptarText);
+    cancel_ = Place<Fl_Button>(layout::kCmdCancelar, layout::kCancelarText);
+    // A sizable frame whose controls keep their places, as a Windows form's do.
+    auto* corner = new Fl_Box(window_.w(), window_.h(), 0, 0);
+    window_.resizable(corner);
+    window_.end();
+
+    folders_->format_char(0);  // folder names are shown as they are
+    for (const std::string& d : owner_.state_->Drives()) drives_->add(Escaped(d).c_str());
+    SelectDrive(owner_.state_->DriveOf(owner_.state_->Path()));
+    Fill();
+
+    window_.callback(OnFrameClose, this);
+    drives_->callback(OnDrive, this);
+    folders_->callback(OnFolder, this);
+    folders_->when(FL_WHEN_CHANGED | FL_WHEN_ENTER_KEY_ALWAYS);
+    ok_->callback(OnAceptar, this);
+    cancel_->callback(OnCancelar, this);
+  }
+
+  void Show() {
+    window_.show();
+    window_.wait_for_expose();
+  }
+  bool Open() { return window_.shown() && !closed_; }
+  void Close() {
+    closed_ = true;
+    window_.hide();
+  }
+
+  std::string Drive() const {
+    const Fl_Menu_Item* item = drives_->mvalue();
+    return item && item->label() ? owner_.state_->Drives().at(drives_->value()) : std::string();
+  }
+  std::string Text() const { return text_->value(); }
+  void SetText(const std::string& text) { text_->value(text.c_str()); }
+
+  // The frame is known only once the window manager has put the window into one.
+  int OuterWidth() { return window_.shown() ? window_.decorated_w() : window_.w(); }
+  int OuterHeight() { return window_.shown() ? window_.decorated_h() : window_.h(); }
+  void MoveOuter(int left, int top) {
+    int border = (OuterWidth() - window_.w()) / 2;
+    int titleBar = OuterHeight() - window_.h() - border;
+    window_.position(left + border, top + titleBar);
+  }
+
+  void Fill() {
+    entries_ = owner_.state_->Entries();
+    folders_->clear();
+    int current = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      const FolderEntry& e = entries_[i];
+      std::string line(static_cast<size_t>(e.depth) * 3, ' ');
+      line += e.open ? "- " : "+ ";
+      line += e.name;
+      folders_->add(line.c_str());
+      if (e.open) current = static_cast<int>(i) + 1;
+    }
+    folders_->value(current);
+  }
+
+ private:
+  template <typename W>
+  W* Place(const TwipRect& r, const char* label = nullptr) {
+    return new W(Pixels(r.left), Pixels(r.top), Pixels(r.width), Pixels(r.height), label);
+  }
+
+  // Menu labels treat "/", "\", "&" and "_" specially.
+  static std::string Escaped(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+      if (c == '/' || c == '\\' || c == '&' || c == '_') out += '\\';
+      out += c;
+    }
+    return out;
+  }
+
+  void SelectDrive(const std::string& drive) {
+    std::vector<std::string> drives = owner_.state_->Drives();
+    auto it = std::find(drives.begin(), drives.end(), drive);
+    if (it != drives.end()) drives_->value(static_cast<int>(it - drives.begin()));
+    lastDrive_ = drive;
+  }
+
+  // A failure that escapes a handler is shown; the window stays open.
+  template <typename F>
+  void Dispatch(F handler) {
+    if (!owner_.events_) return;
+    try {
+      handler(*owner_.events_);
+    } catch (const std::exception& e) {
+      fl_message_title(layout::kTitle);
+      fl_alert("%s", e.what());
+    }
+  }
+
+  static void OnFrameClose(Fl_Widget*, void* self) {
+    // Escape does not close the dialog; the frame's close button does.
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+    static_cast<Window*>(self)->Close();
+  }
+
+  static void OnDrive(Fl_Widget*, void* data) {
+    auto* self = static_cast<Window*>(data);
+    std::string chosen = self->Drive();
+    if (chosen == self->lastDrive_) return;
+    self->lastDrive_ = chosen;
+    if (!self->owner_.events_) return;
+    try {
+      self->owner_.events_->DriveBuscar_Change();
+    } catch (const std::exception&) {
+      // A drive that is not ready: the list goes back to the drive that is shown.
+      fl_beep();
+      self->SelectDrive(self->owner_.state_->DriveOf(self->owner_.state_->Path()));
+    }
+  }
+
+  static void OnFolder(Fl_Widget*, void* data) {
+    auto* self = static_cast<Window*>(data);
+    bool enter = Fl::event() == FL_KEYBOARD &&
+                 (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter);
+    bool doubleClick = Fl::event() == FL_RELEASE && Fl::event_clicks() > 0;
+    int line = self->folders_->value();
+    if (!(enter || doubleClick) || line < 1 || line > static_cast<int>(self->entries_.size()))
+      return;
+    std::string path = self->entries_[static_cast<size_t>(line) - 1].path;
+    try {
+      self->owner_.SetDirPath(path);
+    } catch (const RuntimeError&) {
+      fl_beep();  // the folder went away meanwhile
+      self->Fill();
+    } catch (const std::exception& e) {
+      fl_message_title(layout::kTitle);
+      fl_alert("%s", e.what());
+    }
+  }
+
+  static void OnAceptar(Fl_Widget*, void* self) {
+    static_cast<Window*>(self)->Dispatch([](SearchPathDialogEvents& e) { e.cmdAceptar_Click(); });
+  }
+  static void OnCancelar(Fl_Widget*, void* self) {
+    static_cast<Window*>(self)->Dispatch([](SearchPathDialogEvents& e) { e.cmdCancelar_Click(); });
+  }
+
+  PosixSearchPathDialog& owner_;
+  std::vector<unsigned char> iconPixels_;
+  Fl_RGB_Image icon_;
+  Fl_Double_Window window_;
+  Fl_Choice* drives_ = nullptr;
+  Fl_Hold_Browser* folders_ = nullptr;
+  Fl_Output* text_ = nullptr;
+  Fl_Button* ok_ = nullptr;
+  Fl_Button* cancel_ = nullptr;
+  std::vector<FolderEntry> entries_;
+  std::string lastDrive_;
+  bool closed_ = false;
+};
+
+// ---- PosixSearchPathDialog ---------------------------------------------------------------
+
+PosixSearchPathDialog::PosixSearchPathDialog(PathMap paths) : paths_(std::move(paths)) {}
+
+PosixSearchPathDialog::~PosixSearchPathDialog() = default;
+
+void PosixSearchPathDialog::Run(SearchPathDialogEvents& events) {
+  // Loading: the process's current directory, the text box empty.
+  state_ = std::make_unique<DirectoryListState>(paths_);
+  window_ = std::make_unique<Window>(*this);
+  events_ = &events;
+  // The frame's size is known once the window is shown, so load follows the showing here.
+  window_->Show();
+  try {
+    events.Form_Load();
+  } catch (const std::exception& e) {
+    fl_message_title(search_path_layout::kTitle);
+    fl_alert("%s", e.what());
+  }
+  while (window_->Open()) Fl::wait();
+  events_ = nullptr;
+  window_.reset();
+  Fl::flush();
+}
+
+std::string PosixSearchPathDialog::Drive() { return window_ ? window_->Drive() : std::string(); }
+
+std::string PosixSearchPathDialog::DirPath() { return state_ ? state_->Path() : std::string(); }
+
+void PosixSearchPathDialog::SetDirPath(const std::string& path) {
+  if (!state_) state_ = std::make_unique<DirectoryListState>(paths_);
+  if (!state_->SetPath(path)) return;
+  if (window_) window_->Fill();
+  if (events_) events_->DirBuscar_Change();
+}
+
+std::string PosixSearchPathDialog::PathText() { return window_ ? window_->Text() : std::string(); }
+
+void PosixSearchPathDialog::SetPathText(const std::string& text) {
+  if (window_) window_->SetText(text);
+}
+
+float PosixSearchPathDialog::Width() {
+  return static_cast<float>(window_ ? window_->OuterWidth() * layout::kTwipsPerPixel
+                                    : layout::kClientWidth);
+}
+
+float PosixSearchPathDialog::Height() {
+  return static_cast<float>(window_ ? window_->OuterHeight() * layout::kTwipsPerPixel
+                                    : layout::kClientHeight);
+}
+
+float PosixSearchPathDialog::ScreenWidth() {
+  int x, y, w, h;
+  Fl::screen_xywh(x, y, w, h, 0);
+  return static_cast<float>(w * layout::kTwipsPerPixel);
+}
+
+float PosixSearchPathDialog::ScreenHeight() {
+  int x, y, w, h;
+  Fl::screen_xywh(x, y, w, h, 0);
+  return static_cast<float>(h * layout::kTwipsPerPixel);
+}
+
+void PosixSearchPathDialog::Move(float left, float top) {
+  if (!window_) return;
+  window_->MoveOuter(static_cast<int>(std::lround(left / layout::kTwipsPerPixel)),
+                     static_cast<int>(std::lround(top / layout::kTwipsPerPixel)));
+}
+
+void PosixSearchPathDialog::Close() {
+  if (window_) window_->Close();
+}
+
+}  // namespace palvero::posix
