@@ -12,6 +12,17 @@ bool HasDrive(const std::string& path) {
 
 char Letter(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
+// The program's texts are UTF-8. std::filesystem takes a narrow string in the system's narrow
+// encoding, which on Windows is not UTF-8, so paths cross as UTF-8 explicitly.
+std::filesystem::path Utf8Path(const std::string& s) {
+  return std::filesystem::path(std::u8string(s.begin(), s.end()));
+}
+
+std::string Utf8Text(const std::filesystem::path& p) {
+  const std::u8string u = p.u8string();
+  return std::string(u.begin(), u.end());
+}
+
 std::string Lower(std::string s) {
   for (char& c : s) c = Letter(c);
   return s;
@@ -46,7 +57,7 @@ PathMap PathMap::Identity() {
 void PathMap::SetDrive(char letter, const std::filesystem::path& root) { drives_[Letter(letter)] = root; }
 
 std::filesystem::path PathMap::ToNative(const std::string& path) const {
-  if (identity_) return std::filesystem::path(path);
+  if (identity_) return Utf8Path(path);
   std::string rest = path;
   std::filesystem::path base;
   bool absolute = false;
@@ -98,7 +109,7 @@ std::filesystem::path PathMap::ToNative(const std::string& path) const {
 }
 
 std::string PathMap::FromNative(const std::filesystem::path& native) const {
-  if (identity_) return native.string();
+  if (identity_) return Utf8Text(native);
   std::string n = native.lexically_normal().generic_string();
   char best = 0;
   size_t bestLen = 0;
@@ -124,7 +135,7 @@ std::string PathMap::FromNative(const std::filesystem::path& native) const {
 }
 
 std::string PathMap::DriveOf(const std::string& path) const {
-  if (identity_ && !HasDrive(path)) return std::filesystem::current_path().string().substr(0, 2);
+  if (identity_ && !HasDrive(path)) return Utf8Text(std::filesystem::current_path()).substr(0, 2);
   if (HasDrive(path)) return std::string(1, Letter(path[0])) + ":";
   return FromNative(std::filesystem::current_path()).substr(0, 2);
 }

@@ -51,6 +51,13 @@ bool ReadOnly(const fs::file_status& st) {
   return (st.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
+// A name as program text (UTF-8): the narrow strings of std::filesystem are not UTF-8 on every
+// system.
+std::string NameOf(const fs::path& p) {
+  const std::u8string u = p.filename().u8string();
+  return std::string(u.begin(), u.end());
+}
+
 bool HiddenName(const std::string& name) {
   return !name.empty() && name[0] == '.' && name != "." && name != "..";
 }
@@ -117,6 +124,16 @@ void CopyOne(const fs::path& from, const fs::path& to, bool overwrite) {
   RequireFolder(to.parent_path());
   std::error_code ec;
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  if (ec == std::errc::file_exists) {
+    // libstdc++ 12 on Windows takes every existing file of the same drive for the source itself
+    // (it compares inode numbers, which Windows does not have) and refuses to overwrite it; the
+    // two are known to differ here, so the old file goes first.
+    std::error_code removed;
+    fs::remove(to, removed);
+    Check(removed, "replace " + to.string());
+    ec.clear();
+    fs::copy_file(from, to, ec);
+  }
   Check(ec, "copy " + from.string());
   fs::last_write_time(to, fs::last_write_time(from, ec), ec);
   Check(ec, "copy time " + to.string());
@@ -252,8 +269,9 @@ namespace {
 
 // A folder's native path without the trailing separator that the program's form may carry.
 fs::path WithoutTrailingSeparator(fs::path p) {
-  std::string s = p.string();
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  fs::path::string_type s = p.native();
+  auto separator = [](auto c) { return c == '/' || c == fs::path::preferred_separator; };
+  while (s.size() > 1 && separator(s.back()) && fs::path(s) != fs::path(s).root_path()) s.pop_back();
   return fs::path(s);
 }
 
@@ -307,6 +325,8 @@ void StdFileSystem::DeleteFile(const std::string& path, bool force) {
   if (!fs::is_regular_file(st)) Fail(kErrFileNotFound, "file not found: " + path);
   if (!force && ReadOnly(st)) Fail(kErrPermissionDenied, "read-only: " + path);
   std::error_code ec;
+  // Forced: a read-only file is made writable first, as Windows refuses to delete it otherwise.
+  if (ReadOnly(st)) fs::permissions(native, fs::perms::owner_write, fs::perm_options::add, ec);
   fs::remove(native, ec);
   Check(ec, "delete " + path);
 }
@@ -325,6 +345,16 @@ void StdFileSystem::DeleteFolder(const std::string& path, bool force) {
         Fail(kErrPermissionDenied, "read-only: " + it->path().string());
     }
     Check(ec, "list " + path);
+  } else {
+    // Forced: read-only content is made writable first, as Windows refuses to delete it otherwise.
+    std::error_code ec;
+    if (ReadOnly(st)) fs::permissions(native, fs::perms::owner_write, fs::perm_options::add, ec);
+    for (fs::recursive_directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) {
+      fs::file_status entry = it->symlink_status();
+      std::error_code ignored;
+      if (!fs::is_symlink(entry) && ReadOnly(entry))
+        fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+    }
   }
   std::error_code ec;
   fs::remove_all(native, ec);
@@ -405,7 +435,7 @@ FileDetails StdFileSystem::GetFile(const std::string& path) {
   d.parentFolder = Program(full.parent_path());
   d.size = fs::file_size(full, ec);
   Check(ec, "size of " + path);
-  d.name = full.filename().string();
+  d.name = NameOf(full);
   d.shortName = ShortName(d.name);
   // Every name of the path in its 8.3 form; the drive stays as it is.
   size_t start = d.path.size() >= 2 && d.path[1] == ':' ? 2 : 0;
@@ -455,7 +485,7 @@ std::vector<std::string> StdFileSystem::Search(const std::string& folder,
   std::error_code ec;
   for (fs::directory_iterator it(native, fs::directory_options::skip_permission_denied, ec), end;
        !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
+    std::string name = NameOf(it->path());
     if (HiddenName(name)) continue;
     std::error_code stat;
     fs::file_status st = it->status(stat);
@@ -473,7 +503,7 @@ uint32_t StdFileSystem::GetAttributes(const std::string& path) {
   if (!fs::exists(st)) Fail(kErrFileNotFound, "file not found: " + path);
   uint32_t bits = fs::is_directory(st) ? kAttrDirectory : kAttrArchive;
   if (ReadOnly(st)) bits |= kAttrReadOnly;
-  if (HiddenName(native.filename().string())) bits |= kAttrHidden;
+  if (HiddenName(NameOf(native))) bits |= kAttrHidden;
   return bits;
 }
 
