@@ -8,13 +8,17 @@ namespace {
 
 class ProfileContract : public ContractTest {
  protected:
+  void SetUp() override {
+    ContractTest::SetUp();
+    ini_ = At("Palvero.ini");
+  }
   std::string Get(const std::string& section, const std::string& key, int capacity = 255) {
     return platform().profile.GetString(section, key, "", capacity, ini_);
   }
   int32_t Put(const std::string& section, const std::string& key, const std::string& value) {
     return platform().profile.WriteString(section, key, value, ini_);
   }
-  std::string ini_ = At("Palvero.ini");
+  std::string ini_;
 };
 
 TEST_F(ProfileContract, AMissingFileSectionOrKeyGivesTheDefault) {

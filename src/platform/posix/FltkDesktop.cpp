@@ -5,6 +5,7 @@
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -165,8 +166,9 @@ void FltkDesktop::ShowMessage(const std::string& text, int style,
 
 void FltkDesktop::EndProgram() {
   trace_.Line("end", "");
+  // At once: no handler, destructor or exit hook of the program runs any more.
   std::fflush(nullptr);
-  std::exit(0);
+  ::_exit(0);
 }
 
 void FltkDesktop::SetCaption(LabelId label, const std::string& caption) {

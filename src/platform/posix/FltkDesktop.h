@@ -15,7 +15,7 @@
 // - Pumping is Fl::check(); repainting is redraw() then Fl::flush().
 // - Device capabilities come from the X server of the window: the screen's width and height,
 //   the bits per pixel of its depth's pixmap format (32 where the depth is 24), one plane.
-// - EndProgram ends the process with exit code 0.
+// - EndProgram ends the process at once (_exit) with exit code 0, after flushing its output.
 #pragma once
 
 #include <array>
