@@ -73,6 +73,7 @@ pl_start_display() {
     PL_STARTED_PIDS+=("$PL_OPENBOX_PID")
     pl_wait_for 15 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' ||
       pl_log "openbox did not come up; going on without a window manager"
+    sleep 0.5  # let it finish taking over the screen before windows appear
   fi
 }
 

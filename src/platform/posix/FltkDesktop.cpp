@@ -34,6 +34,8 @@ constexpr const char* kCaption = "Palvero";
 constexpr const char* kInitialLoading = "LOADING ...";
 
 constexpr double kCargaSeconds = 0.5;
+constexpr int kExposeWaits = 100;  // of kExposeWaitSeconds each: two seconds at most
+constexpr double kExposeWaitSeconds = 0.02;
 constexpr double kApagadoSeconds = 5.0;
 
 const char* TimerName(TimerId id) { return id == TimerId::Carga ? "tmrCarga" : "tmrApagado"; }
@@ -65,6 +67,7 @@ class StatusForm : public Fl_Double_Window {
   }
 
   void draw() override {
+    drawn_ = true;
     fl_color(color());
     fl_rectf(0, 0, w(), h());
     logo_.draw(kPictureX, kPictureY);
@@ -74,6 +77,7 @@ class StatusForm : public Fl_Double_Window {
 
   std::string loading_ = kInitialLoading;
   std::string version_;
+  bool drawn_ = false;  // the window has been on the screen
 
  private:
   static void OnWindowCallback(Fl_Widget*, void* data) {
@@ -122,7 +126,9 @@ int FltkDesktop::Run(StatusWindowEvents& events) {
   form_->position(sx + (sw - kClientW) / 2, sy + (sh - kClientH) / 2);
   form_->show();
   HintWindowManager();
-  form_->wait_for_expose();
+  // Activation follows once the window is on the screen; a window manager that never maps
+  // it must not keep the program from going on.
+  for (int i = 0; i < kExposeWaits && !form_->drawn_; ++i) Fl::wait(kExposeWaitSeconds);
   Fl::flush();
   trace_.Line("activate", "");
   events.OnActivate();
