@@ -18,12 +18,13 @@ std::wstring ClassOf(HWND window) {
   return std::wstring(buffer, n > 0 ? n : 0);
 }
 
-BOOL CALLBACK FindIcon(HWND child, LPARAM found) {
+BOOL CALLBACK FindIcon(HWND child, LPARAM param) {
+  auto* seen = reinterpret_cast<SeenBox*>(param);
   if (ClassOf(child) == L"Static" && IsWindowVisible(child) &&
-      (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
-      SendMessageW(child, STM_GETICON, 0, 0) != 0) {
-    *reinterpret_cast<bool*>(found) = true;
-    return FALSE;
+      (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+    seen->iconHandle = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+    seen->icon = seen->iconHandle != nullptr;
+    return !seen->icon;
   }
   return TRUE;
 }
@@ -126,7 +127,8 @@ void BoxAnswerer::Watch() {
       seen.title = Narrow(std::wstring(buffer, n > 0 ? n : 0));
       const UINT length = GetDlgItemTextW(box, 0xFFFF, buffer, 4096);
       seen.text = Narrow(std::wstring(buffer, length));
-      EnumChildWindows(box, FindIcon, reinterpret_cast<LPARAM>(&seen.icon));
+      EnumChildWindows(box, FindIcon, reinterpret_cast<LPARAM>(&seen));
+      seen.owner = GetWindow(box, GW_OWNER);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         seen_.push_back(seen);

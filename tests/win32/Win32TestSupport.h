@@ -34,6 +34,8 @@ struct SeenBox {
   std::string title;
   std::string text;
   bool icon = false;
+  HICON iconHandle = nullptr;  // what the box's icon control shows
+  HWND owner = nullptr;
 };
 
 // Watches this process's top-level windows from a thread of its own and answers every message

@@ -15,22 +15,34 @@ int32_t Win32Sockets::WSAStartup(uint16_t versionRequested, WsaData& data) {
   const int status = ::WSAStartup(versionRequested, &wsa);
   data.wVersion = wsa.wVersion;
   data.iMaxSockets = static_cast<int16_t>(wsa.iMaxSockets);
+  if (status == 0) ++startups_;
   return status;
 }
 
-int32_t Win32Sockets::WSACleanup() { return ::WSACleanup(); }
+int32_t Win32Sockets::WSACleanup() {
+  const int status = ::WSACleanup();
+  if (status == 0 && startups_ > 0) --startups_;
+  return status;
+}
+
+bool Win32Sockets::Started() {
+  if (startups_ > 0) return true;
+  ::WSASetLastError(WSANOTINITIALISED);
+  return false;
+}
 
 int32_t Win32Sockets::WSAGetLastError() { return ::WSAGetLastError(); }
 
 int32_t Win32Sockets::gethostname(std::string& name, int capacity) {
-  if (capacity <= 0) return SOCKET_ERROR;
-  std::vector<char> buffer(static_cast<size_t>(capacity) + 1, '\0');
+  if (!Started()) return SOCKET_ERROR;
+  std::vector<char> buffer(static_cast<size_t>(capacity > 0 ? capacity : 0) + 1, '\0');
   if (::gethostname(buffer.data(), capacity) == SOCKET_ERROR) return SOCKET_ERROR;
   name = FromAcp(buffer.data());
   return 0;
 }
 
 std::optional<HostEntry> Win32Sockets::gethostbyname(const std::string& name) {
+  if (!Started()) return std::nullopt;
   const std::string ansi = ToAcp(name);
   const hostent* host = ::gethostbyname(ansi.c_str());
   if (!host) return std::nullopt;

@@ -1,5 +1,7 @@
 // Winsock 1.1 from wsock32: WSAStartup, WSACleanup, WSAGetLastError, gethostname and
-// gethostbyname.
+// gethostbyname. Name lookups before a successful WSAStartup (or after the matching WSACleanup)
+// fail with WSANOTINITIALISED, as Winsock documents; the layer checks this itself, since not
+// every Winsock (Wine's) does, and the program's Winsock use all goes through this object.
 #pragma once
 
 #include "platform/Sockets.h"
@@ -13,6 +15,10 @@ class Win32Sockets final : public Sockets {
   int32_t WSAGetLastError() override;
   int32_t gethostname(std::string& name, int capacity) override;
   std::optional<HostEntry> gethostbyname(const std::string& name) override;
+
+ private:
+  bool Started();
+  int startups_ = 0;  // successful WSAStartup calls not yet matched by a WSACleanup
 };
 
 }  // namespace palvero::win32

@@ -1,0 +1,36 @@
+// A child program for the Win32 layer's tests: `startup_report <report> [directory]` writes to
+// the report (a path, UTF-8 on the command line) what it was started with:
+//   uses-show-window=<0|1> show=<wShowWindow>     from its STARTUPINFO
+// or, with "directory", the running program's folder as the layer reports it.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "platform/win32/AnsiText.h"
+#include "platform/win32/Win32SystemInfo.h"
+
+int main() {
+  int count = 0;
+  wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (count < 2) return 2;
+  std::string text;
+  if (count >= 3 && std::wstring(args[2]) == L"directory") {
+    text = palvero::win32::Win32SystemInfo().ProgramDirectory();
+  } else {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    text = "uses-show-window=" +
+           std::to_string((startup.dwFlags & STARTF_USESHOWWINDOW) ? 1 : 0) +
+           " show=" + std::to_string(startup.wShowWindow);
+  }
+  HANDLE file = CreateFileW(args[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  LocalFree(args);
+  if (file == INVALID_HANDLE_VALUE) return 1;
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+  return 0;
+}

@@ -1,0 +1,68 @@
+// Starting programs on Win32: the show-window style reaches the new process through its
+// STARTUPINFO, and the launcher's folder is found as the running program's.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Failure.h"
+#include "platform/win32/AnsiText.h"
+#include "platform/win32/Win32Processes.h"
+#include "win32/Win32TestSupport.h"
+
+namespace palvero::win32 {
+namespace {
+
+class ProcessesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { folder_ = test::NewTempFolder(L"processes"); }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  // Runs the report program from program with the arguments and gives what it wrote.
+  std::string Report(const std::filesystem::path& program, const std::string& arguments,
+                     int showWindow) {
+    const std::filesystem::path report = folder_ / L"report.txt";
+    std::filesystem::remove(report);
+    const std::string line = "\"" + Narrow(program.wstring()) + "\" \"" +
+                             Narrow(report.wstring()) + "\"" + arguments;
+    processes_.WaitForExit(processes_.Start(line, showWindow));
+    std::ifstream in(report, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::filesystem::path Reporter() { return test::TestProgramFolder() / L"startup_report.exe"; }
+
+  Win32Processes processes_;
+  std::filesystem::path folder_;
+};
+
+TEST_F(ProcessesTest, TheShowWindowStyleReachesTheNewProcess) {
+  EXPECT_EQ(Report(Reporter(), "", kSwHide), "uses-show-window=1 show=0");
+  EXPECT_EQ(Report(Reporter(), "", kSwShowNormal), "uses-show-window=1 show=1");
+}
+
+TEST_F(ProcessesTest, AProgramInAFolderWithAnAccentedNameKnowsItsFolder) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the system's code page is " << GetACP();
+  const std::filesystem::path folder = folder_ / L"Programaci\u00F3n";
+  std::filesystem::create_directory(folder);
+  std::filesystem::copy_file(Reporter(), folder / L"startup_report.exe");
+  EXPECT_EQ(Report(folder / L"startup_report.exe", " directory", kSwHide),
+            Narrow(folder.wstring()));
+}
+
+TEST_F(ProcessesTest, AnEmptyCommandLineIsAnInvalidArgument) {
+  try {
+    processes_.Start("", kSwHide);
+    ADD_FAILURE() << "an empty command line was started";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), kErrInvalidArgument);
+  }
+}
+
+}  // namespace
+}  // namespace palvero::win32
