@@ -41,6 +41,9 @@ std::string FixedLength(std::string_view s, size_t n);
 std::string ToAnsi(std::string_view utf8);
 std::string FromAnsi(std::string_view ansi);
 
+// Appends one code point to a UTF-8 text.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // Decimal text of a number: a minus sign when negative, nothing else.
 std::string Decimal(int64_t n);
 

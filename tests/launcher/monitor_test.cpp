@@ -152,49 +152,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Monitor, GuideThatCannotStartKeepsTheApplicationFromStarting) {
-  // A machine without a page handler.
-  sim::SimPlatform bare(dir.path() / "bare");
-  modGeneral g;
-  g.record.TotalPhysKB = 256 * 1024;
-  g.record.Language = "eng";
-  gestionIni s{bare.platform()};
-  frmIcono f{bare.platform(), g, s};
-  f.SetStages({[](int32_t&) { return 0; }, [] { return 0; },
-               [&](int32_t&) {
-                 bare.SetSetting("load", "activated", "0");
-                 bare.SetSetting("load", "db", "0");
-                 return 0;
-               }});
-  bare.SetSetting("load", "activated", "-1");
-  bare.AddProgram("java", {.durationMs = kControllerMs, .onExit = [&] { bare.SetSetting("load", "db", "1"); }});
-  bare.AddProgram("javaw", {});
-  ASSERT_EQ(bare.Run(f), 0);
+  sim.RemoveProgram("rundll32");  // no page handler on this machine
+  sim.SetSetting("load", "activated", "-1");
+  ASSERT_EQ(Run(), 0);
   // The guide at tick 1 and the FAQ page at tick 5 could not be started.
-  EXPECT_EQ(bare.Events(Event::Kind::StartFailed).size(), 2u);
-  for (const auto& s : bare.Events(Event::Kind::Start)) EXPECT_NE(s.text, kApplication);
-  ASSERT_EQ(bare.Events(Event::Kind::Box).size(), 1u);
-  EXPECT_EQ(bare.Events(Event::Kind::Box)[0].at, Tick(5));
+  EXPECT_EQ(sim.Events(Event::Kind::StartFailed).size(), 2u);
+  for (const auto& s : Starts()) EXPECT_NE(s.text, kApplication);
+  EXPECT_EQ(form.StatusText, "SHUTDOWN APLICATION");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].at, Tick(5));
   // Tick 5 also fails to open the FAQ page, so tick 6 ends the launcher.
-  EXPECT_EQ(bare.EndedAt(), Tick(6));
+  EXPECT_EQ(sim.EndedAt(), Tick(6));
 }
 
 TEST_F(Monitor, ApplicationThatCannotStartLeadsToTheFailureMessage) {
-  sim::SimPlatform bare(dir.path() / "bare");
-  modGeneral g;
-  g.record.TotalPhysKB = 256 * 1024;
-  g.record.Language = "eng";
-  gestionIni s{bare.platform()};
-  frmIcono f{bare.platform(), g, s};
-  f.SetStages({[](int32_t&) { return 0; }, [] { return 0; }, [](int32_t&) { return 0; }});
-  bare.AddProgram("java", {.durationMs = kControllerMs, .onExit = [&] { bare.SetSetting("load", "db", "1"); }});
-  bare.AddProgram("rundll32", {});
-  bare.SetSetting("load", "activated", "0");
-  ASSERT_EQ(bare.Run(f), 0);
-  EXPECT_EQ(f.StatusText, "SHUTDOWN APLICATION");
-  ASSERT_EQ(bare.Events(Event::Kind::Box).size(), 1u);
-  EXPECT_EQ(bare.Events(Event::Kind::Box)[0].at, Tick(5));
-  EXPECT_EQ(bare.Events(Event::Kind::Start).back().text, kFaqEnglish);
-  EXPECT_EQ(bare.EndedAt(), Tick(5) + 1000);
+  sim.RemoveProgram("javaw");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(form.StatusText, "SHUTDOWN APLICATION");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].at, Tick(5));
+  EXPECT_EQ(Starts().back().text, kFaqEnglish);
+  EXPECT_EQ(sim.EndedAt(), Tick(5) + 1000);
 }
 
 TEST_F(Monitor, TicksWaitWhileTheFailureMessageIsOpen) {

@@ -36,24 +36,6 @@ constexpr RootName kRoots[] = {
     {0x80000005u, "hkey_current_config", "hkcc"},
 };
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string Utf16LeToUtf8(std::string_view bytes) {
   std::string out;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
@@ -67,7 +49,7 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
         i += 2;
       }
     }
-    AppendUtf8(out, unit);
+    text::AppendUtf8(out, unit);
   }
   return out;
 }

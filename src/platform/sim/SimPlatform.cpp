@@ -531,6 +531,8 @@ void SimPlatform::AddProgram(const std::string& name, ProgramScript script) {
   impl_->programs_[ProgramName(name)] = std::move(script);
 }
 
+void SimPlatform::RemoveProgram(const std::string& name) { impl_->programs_.erase(ProgramName(name)); }
+
 void SimPlatform::At(int64_t atMs, std::function<void()> action) { impl_->At(atMs, std::move(action)); }
 
 void SimPlatform::SetBoxAnswerDelay(int64_t ms) { impl_->boxDelay_ = ms; }

@@ -97,6 +97,7 @@ class SimPlatform {
   // name is matched, regardless of case, against the first word of a command line, with or
   // without ".exe". A command whose program has no script cannot be started (error 53).
   void AddProgram(const std::string& name, ProgramScript script);
+  void RemoveProgram(const std::string& name);  // the machine no longer has it
   // Runs action when the clock reaches atMs (inside Run, between events).
   void At(int64_t atMs, std::function<void()> action);
 
