@@ -26,3 +26,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # CTest and gtest_discover_tests run every Windows program through Wine, in the prefix that
 # scripts/test-win64 prepares (the wrapper prepares one itself when it is missing).
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/win32/wine-run)
+# The test programs are asked for their cases when CTest runs, not when they are linked, so that
+# building needs no Wine.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
