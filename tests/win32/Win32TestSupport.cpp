@@ -78,9 +78,9 @@ void SetRegistryValue(RegKey root, const std::string& subKey, const std::string&
                             reinterpret_cast<const BYTE*>(text.c_str()),
                             static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
   } else {
-    status = RegSetValueExW(key, Widen(name).c_str(), 0, type,
-                            reinterpret_cast<const BYTE*>(data.data()),
-                            static_cast<DWORD>(data.size()));
+    status =
+        RegSetValueExW(key, Widen(name).c_str(), 0, type,
+                       reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
   }
   RegCloseKey(key);
   if (status != ERROR_SUCCESS) throw std::runtime_error("cannot set the value " + name);

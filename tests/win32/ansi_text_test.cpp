@@ -17,7 +17,7 @@ struct Case {
 TEST(AnsiTextTest, TextsCrossTheAnsiBoundaryByteForCharacter) {
   if (GetACP() != 1252) GTEST_SKIP() << "the system's code page is " << GetACP();
   const Case kCases[] = {
-      {"You don\xC2\xB4t", "You don\xB4t"},             // the acute accent of the messages
+      {"You don\xC2\xB4t", "You don\xB4t"},                // the acute accent of the messages
       {"c:\\Programaci\xC3\xB3n", "c:\\Programaci\xF3n"},  // a Spanish folder name
       {"\xE2\x82\xAC 5", "\x80 5"},                        // the euro sign sits at 0x80
       {"", ""},
@@ -39,7 +39,8 @@ TEST(AnsiTextTest, EmbeddedZerosAreKept) {
 }
 
 TEST(AnsiTextTest, TextThatIsNotUtf8IsAnInvalidArgument) {
-  for (const std::string& bad : {std::string("\xB4"), std::string("ab\xC3"), std::string("\xFF\xFE")}) {
+  for (const std::string& bad :
+       {std::string("\xB4"), std::string("ab\xC3"), std::string("\xFF\xFE")}) {
     try {
       ToAcp(bad);
       ADD_FAILURE() << "no failure for a text that is not UTF-8";

@@ -61,7 +61,8 @@ TEST_F(FileSystemTest, MoveNeverReplacesAndNamesItsFailures) {
 TEST_F(FileSystemTest, AttributesAreWhatWindowsKeeps) {
   const auto f = Put(L"settings.ini", "x");
   EXPECT_EQ(files_.GetAttributes(Program(f)), kAttrArchive);
-  SetFileAttributesW(f.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(f.c_str(),
+                     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY);
   const uint32_t kept = kAttrHidden | kAttrSystem | kAttrReadOnly | kAttrDirectory;
   EXPECT_EQ(files_.GetAttributes(Program(f)) & kept, kAttrHidden | kAttrSystem | kAttrReadOnly);
   EXPECT_EQ(files_.GetAttributes(Program(folder_)) & kAttrDirectory, kAttrDirectory);
@@ -89,10 +90,16 @@ TEST_F(FileSystemTest, AccentedNamesAreTheNamesOnDisk) {
   EXPECT_TRUE(files_.FileExists(programFolder + "\\Palvero.ini"));
   EXPECT_EQ(files_.Search(Program(folder_), "*", true),
             std::vector<std::string>{"Configuraci\xC3\xB3n"});
-  files_.Rename(programFolder + "\\Palvero.ini", programFolder + "\\Ma\xC3\xB1" "ana.ini");
+  files_.Rename(programFolder + "\\Palvero.ini", programFolder +
+                                                     "\\Ma\xC3\xB1"
+                                                     "ana.ini");
   EXPECT_TRUE(std::filesystem::exists(folder / L"Ma\u00F1ana.ini"));
-  const FileDetails details = files_.GetFile(programFolder + "\\Ma\xC3\xB1" "ana.ini");
-  EXPECT_EQ(details.name, "Ma\xC3\xB1" "ana.ini");
+  const FileDetails details = files_.GetFile(programFolder +
+                                             "\\Ma\xC3\xB1"
+                                             "ana.ini");
+  EXPECT_EQ(details.name,
+            "Ma\xC3\xB1"
+            "ana.ini");
   EXPECT_EQ(details.parentFolder, programFolder);
 }
 
@@ -100,7 +107,8 @@ TEST_F(FileSystemTest, AccentedNamesAreTheNamesOnDisk) {
 TEST_F(FileSystemTest, TheFileClassRenamesCopiesAndDeletesOnWindows) {
   Win32Desktop desktop;
   CFile file(files_, desktop);
-  const std::string java = Program(Put(L"java.exe", "old")), backup = Program(folder_ / L"java_.exe");
+  const std::string java = Program(Put(L"java.exe", "old")),
+                    backup = Program(folder_ / L"java_.exe");
   const std::string source = Program(Put(L"private.exe", "new"));
   EXPECT_EQ(file.ficheroExists(java), kTrue);
   EXPECT_EQ(file.renombrar(backup, java), 0);

@@ -27,8 +27,8 @@ class ProcessesTest : public ::testing::Test {
                      int showWindow) {
     const std::filesystem::path report = folder_ / L"report.txt";
     std::filesystem::remove(report);
-    const std::string line = "\"" + Narrow(program.wstring()) + "\" \"" +
-                             Narrow(report.wstring()) + "\"" + arguments;
+    const std::string line =
+        "\"" + Narrow(program.wstring()) + "\" \"" + Narrow(report.wstring()) + "\"" + arguments;
     processes_.WaitForExit(processes_.Start(line, showWindow));
     std::ifstream in(report, std::ios::binary);
     std::ostringstream text;

@@ -32,9 +32,7 @@ class ProfileFileTest : public ::testing::Test {
     all << in.rdbuf();
     return all.str();
   }
-  void Write(const std::string& bytes) {
-    std::ofstream(native_, std::ios::binary) << bytes;
-  }
+  void Write(const std::string& bytes) { std::ofstream(native_, std::ios::binary) << bytes; }
 
   Win32ProfileFile profile_;
   std::filesystem::path folder_, native_;

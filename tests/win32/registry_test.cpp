@@ -59,7 +59,8 @@ TEST_F(RegistryTest, TheReaderGetsTextsNumbersAndNothingElse) {
   test::SetRegistryValue(kHkeyCurrentUser, kKey, "CurrentVersion", kRegSz, "1.4");
   test::SetRegistryValue(kHkeyCurrentUser, kKey, "Empty", kRegSz, "");
   test::SetRegistryValue(kHkeyCurrentUser, kKey, "Expand", kRegExpandSz, "%SystemRoot%\\system32");
-  test::SetRegistryValue(kHkeyCurrentUser, kKey, "Dword", kRegDword, std::string("\xFF\xFF\xFF\xFF", 4));
+  test::SetRegistryValue(kHkeyCurrentUser, kKey, "Dword", kRegDword,
+                         std::string("\xFF\xFF\xFF\xFF", 4));
   test::SetRegistryValue(kHkeyCurrentUser, kKey, "Binary", kRegBinary, std::string("\x01\x02", 2));
   test::SetRegistryValue(kHkeyCurrentUser, kKey, "Multi", kRegMultiSz, std::string("a\0b\0\0", 5));
   struct Case {

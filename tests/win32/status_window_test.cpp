@@ -53,7 +53,7 @@ TEST_F(StatusWindowTest, TheWindowIsAFixedCentredToolOfTheLaunchersSize) {
   events_.onActivate = [&] {
     RECT client;
     GetClientRect(hwnd(), &client);
-    EXPECT_EQ(client.right, 355);  // 5325 twips
+    EXPECT_EQ(client.right, 355);   // 5325 twips
     EXPECT_EQ(client.bottom, 298);  // 4470 twips
     wchar_t caption[64];
     GetWindowTextW(hwnd(), caption, 64);
@@ -103,9 +103,9 @@ TEST_F(StatusWindowTest, TheLabelsAreDrawnOverThePictureInTheirColours) {
     window().Repaint();
     HDC dc = GetDC(hwnd());
     // imgQuenlo at (-1, -1): client pixel (x, y) is picture pixel (x + 1, y + 1).
-    HBITMAP logo = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr),
-                                                   MAKEINTRESOURCEW(IDB_QUENLO), IMAGE_BITMAP, 0,
-                                                   0, LR_CREATEDIBSECTION));
+    HBITMAP logo =
+        static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_QUENLO),
+                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     ASSERT_NE(logo, nullptr);
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(memory, logo);
@@ -205,8 +205,8 @@ TEST_F(StatusWindowTest, BoxesCarryTheApplicationTitleTheirTextAndTheirIcon) {
   EXPECT_EQ(seen[2].title, "Execute_Palvero");
   EXPECT_FALSE(seen[2].icon);
   // The system's own icons, which a box of this process shows by the same handles.
-  const HICON kIcons[] = {LoadIconW(nullptr, MAKEINTRESOURCEW(32513)),  // IDI_HAND
-                          LoadIconW(nullptr, MAKEINTRESOURCEW(32515)),  // IDI_EXCLAMATION
+  const HICON kIcons[] = {LoadIconW(nullptr, MAKEINTRESOURCEW(32513)),            // IDI_HAND
+                          LoadIconW(nullptr, MAKEINTRESOURCEW(32515)),            // IDI_EXCLAMATION
                           nullptr, LoadIconW(nullptr, MAKEINTRESOURCEW(32516))};  // IDI_ASTERISK
   for (size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i].iconHandle, kIcons[i]) << "box " << i;

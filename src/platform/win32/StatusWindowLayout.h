@@ -20,9 +20,9 @@ inline constexpr uint32_t kVersionColor = 0x00C0C0C0;
 inline constexpr uint32_t kLoadingColor = 0x0080FFFF;
 
 struct Label {
-  int left, top;           // twips; the label sizes itself to its text
+  int left, top;  // twips; the label sizes itself to its text
   const wchar_t* face;
-  int pointsHundredths;    // 825 is 8.25 pt
+  int pointsHundredths;  // 825 is 8.25 pt
   bool bold;
 };
 inline constexpr Label kLblVersion{3750, 4080, L"Arial", 825, false};

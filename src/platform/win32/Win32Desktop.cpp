@@ -114,8 +114,8 @@ void Win32Desktop::CreateStatusWindow() {
     icon_ = static_cast<HICON>(
         LoadImageW(instance, MAKEINTRESOURCEW(IDI_PALVERO), IMAGE_ICON, 16, 16, 0));
   if (!picture_)
-    picture_ = static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(IDB_QUENLO),
-                                               IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    picture_ = static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(IDB_QUENLO), IMAGE_BITMAP,
+                                               0, 0, LR_CREATEDIBSECTION));
   if (!versionFont_) versionFont_ = MakeFont(layout::kLblVersion);
   if (!loadingFont_) loadingFont_ = MakeFont(layout::kLblLoading);
   RegisterClasses(instance, icon_, &WindowProc);
@@ -126,9 +126,9 @@ void Win32Desktop::CreateStatusWindow() {
   AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
-  hwnd_ = CreateWindowExW(kExStyle, layout::kWindowClass, Widen(layout::kCaption).c_str(), kStyle,
-                          CW_USEDEFAULT, CW_USEDEFAULT, width, height, owner_, nullptr, instance,
-                          this);
+  hwnd_ =
+      CreateWindowExW(kExStyle, layout::kWindowClass, Widen(layout::kCaption).c_str(), kStyle,
+                      CW_USEDEFAULT, CW_USEDEFAULT, width, height, owner_, nullptr, instance, this);
   if (!hwnd_) throw RuntimeError(kErrObjectRequired, "the status window cannot be created");
   if (icon_) {
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
@@ -291,8 +291,7 @@ void Win32Desktop::Paint() {
   EndPaint(hwnd_, &ps);
 }
 
-LRESULT CALLBACK Win32Desktop::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+LRESULT CALLBACK Win32Desktop::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* created = reinterpret_cast<CREATESTRUCTW*>(lParam);
     auto* self = static_cast<Win32Desktop*>(created->lpCreateParams);

@@ -22,8 +22,8 @@ uint32_t Win32Processes::Start(const std::string& commandLine, int showWindow) {
   PROCESS_INFORMATION process{};
   // No application name: the first word of the line names the program, found by the system's
   // usual search; nothing of the line is interpreted by a shell.
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
     const DWORD error = GetLastError();
     const bool notFound = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
                           error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME;

@@ -8,10 +8,10 @@ namespace palvero::win32 {
 
 class Win32ProfileFile final : public ProfileFile {
  public:
-  std::string GetString(const std::string& section, const std::string& key,
-                        const std::string& def, int capacity, const std::string& path) override;
-  int32_t WriteString(const std::string& section, const std::string& key,
-                      const std::string& value, const std::string& path) override;
+  std::string GetString(const std::string& section, const std::string& key, const std::string& def,
+                        int capacity, const std::string& path) override;
+  int32_t WriteString(const std::string& section, const std::string& key, const std::string& value,
+                      const std::string& path) override;
 };
 
 }  // namespace palvero::win32

@@ -10,8 +10,8 @@ class Win32Registry final : public Registry {
  public:
   int32_t OpenKeyEx(RegKey root, const std::string& subKey, uint32_t samDesired,
                     RegKey& key) override;
-  int32_t QueryValueEx(RegKey key, const std::string& valueName, uint32_t& type,
-                       std::string* data, uint32_t& byteCount) override;
+  int32_t QueryValueEx(RegKey key, const std::string& valueName, uint32_t& type, std::string* data,
+                       uint32_t& byteCount) override;
   int32_t CloseKey(RegKey key) override;
 };
 

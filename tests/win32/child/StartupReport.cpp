@@ -2,8 +2,10 @@
 // the report (a path, UTF-8 on the command line) what it was started with:
 //   uses-show-window=<0|1> show=<wShowWindow>     from its STARTUPINFO
 // or, with "directory", the running program's folder as the layer reports it.
+// clang-format off
 #include <windows.h>
-#include <shellapi.h>
+#include <shellapi.h>  // needs windows.h first
+// clang-format on
 
 #include <string>
 
@@ -21,8 +23,7 @@ int main() {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
-    text = "uses-show-window=" +
-           std::to_string((startup.dwFlags & STARTF_USESHOWWINDOW) ? 1 : 0) +
+    text = "uses-show-window=" + std::to_string((startup.dwFlags & STARTF_USESHOWWINDOW) ? 1 : 0) +
            " show=" + std::to_string(startup.wShowWindow);
   }
   HANDLE file = CreateFileW(args[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

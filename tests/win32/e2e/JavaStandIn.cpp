@@ -50,7 +50,8 @@ int main() {
   standin::AppendToLog(STANDIN_NAME);
   const std::vector<std::wstring> args = Arguments();
   if (args.size() <= 1) return 0;  // "java" alone: the runtime can be started
-  const DWORD delay = static_cast<DWORD>(_wtoi(standin::Environment(L"PALVERO_STANDIN_DELAY_MS", L"800").c_str()));
+  const DWORD delay =
+      static_cast<DWORD>(_wtoi(standin::Environment(L"PALVERO_STANDIN_DELAY_MS", L"800").c_str()));
 
   if (Has(args, L"quenlo.common.ctrldb.ctrlMySql")) {
     Sleep(delay);
