@@ -34,8 +34,8 @@ PathMap::PathMap() { drives_['c'] = "/"; }
 
 PathMap PathMap::FromEnvironment() {
   PathMap map;
-  if (const char* spec = std::getenv("PALVERO_DRIVES")) {
-    std::string all = spec;
+  if (const char* drives = std::getenv("PALVERO_DRIVES")) {
+    std::string all = drives;
     size_t start = 0;
     while (start <= all.size()) {
       size_t end = all.find(';', start);
