@@ -25,7 +25,11 @@ int32_t FailureOf(const std::function<void()>& call) {
 class StdFileSystemTest : public ::testing::Test {
  protected:
   StdFileSystemTest() : files_(DriveCOn(dir_.path())) {}
-  fs::path N(const std::string& relative) const { return dir_.path() / relative; }
+  // Names are UTF-8, as the program's are; a narrow path would take them in the system's code
+  // page on Windows.
+  fs::path N(const std::string& relative) const {
+    return dir_.path() / fs::path(std::u8string(relative.begin(), relative.end()));
+  }
   void Put(const std::string& relative, const std::string& bytes) {
     WriteBytes(N(relative), bytes);
   }
