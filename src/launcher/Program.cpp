@@ -14,8 +14,7 @@ ChainProbes ChainOrder(const std::vector<ProbeEntry>& t) {
 }  // namespace
 
 Launcher::Launcher(Platform& platform)
-    : platform_(platform),
-      settings_(platform),
+    : settings_(platform),
       form_(platform, general_, settings_),
       probeContext_{platform, general_.record, settings_, form_, platform.desktop.statusWindow()},
       chain_(MakeChainTable(ChainOrder(MakeProbeTable(probeContext_)))),

@@ -24,7 +24,6 @@ class Launcher {
   modGeneral& general() { return general_; }
 
  private:
-  Platform& platform_;
   modGeneral general_;
   gestionIni settings_;
   frmIcono form_;

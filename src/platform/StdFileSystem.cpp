@@ -177,7 +177,7 @@ void CopyTree(const fs::path& from, const fs::path& to, bool overwrite) {
 // An open text file of 8-bit ANSI text.
 class StdTextStream : public TextStream {
  public:
-  StdTextStream(fs::path path, std::ios::openmode mode, bool reading)
+  StdTextStream(const fs::path& path, std::ios::openmode mode, bool reading)
       : file_(path, mode | std::ios::binary), reading_(reading), open_(file_.is_open()) {}
   bool is_open() const { return open_; }
 
@@ -268,7 +268,7 @@ std::string StdFileSystem::Program(const fs::path& native) const {
 namespace {
 
 // A folder's native path without the trailing separator that the program's form may carry.
-fs::path WithoutTrailingSeparator(fs::path p) {
+fs::path WithoutTrailingSeparator(const fs::path& p) {
   fs::path::string_type s = p.native();
   auto separator = [](auto c) { return c == '/' || c == fs::path::preferred_separator; };
   while (s.size() > 1 && separator(s.back()) && fs::path(s) != fs::path(s).root_path()) s.pop_back();
