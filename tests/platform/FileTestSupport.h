@@ -6,14 +6,26 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include "platform/Desktop.h"
+#include "platform/Failure.h"
 #include "platform/PathMap.h"
 
 namespace palvero::filetest {
+
+// The number of the failure a call raises, 0 when it raises none.
+inline int32_t FailureOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const RuntimeError& e) {
+    return e.number();
+  }
+  return 0;
+}
 
 namespace fs = std::filesystem;
 

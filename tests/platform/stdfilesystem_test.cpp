@@ -13,15 +13,6 @@ namespace {
 
 using namespace filetest;
 
-int32_t FailureOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 class StdFileSystemTest : public ::testing::Test {
  protected:
   StdFileSystemTest() : files_(DriveCOn(dir_.path())) {}

@@ -12,15 +12,6 @@ namespace {
 
 using namespace filetest;
 
-int32_t FailureOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 TEST(RenameNoReplace, RefusesEveryExistingDestinationAndLosesNothing) {
   TempFolder dir;
   const fs::path& d = dir.path();
