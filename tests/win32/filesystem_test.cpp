@@ -166,8 +166,8 @@ TEST_F(FileSystemTest, AnOverwritingCopyWhoseSourceCannotBeReadLeavesTheTarget) 
 
 TEST_F(FileSystemTest, ACopyKeepsTheLastWriteTimeAndRefusesReadOnlyTargetsAndItself) {
   const auto source = Put(L"a.exe", "a"), target = Put(L"b.exe", "b");
-  HANDLE h = CreateFileW(source.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
+  HANDLE h =
+      CreateFileW(source.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   SYSTEMTIME when{2004, 5, 0, 6, 7, 8, 9, 0};
   FILETIME written;
   SystemTimeToFileTime(&when, &written);
@@ -243,8 +243,8 @@ TEST_F(FileSystemTest, WildcardsAreMatchedByTheSystemsSearch) {
   EXPECT_NE(std::find(withoutExtension.begin(), withoutExtension.end(), "README"),
             withoutExtension.end());
   EXPECT_EQ(layer("NOTES.TXT"), std::vector<std::string>{"notes.txt"});
-  EXPECT_EQ(layer("*.*"), (std::vector<std::string>{"README", "a rather long file name.html",
-                                                    "notes.txt"}));
+  EXPECT_EQ(layer("*.*"),
+            (std::vector<std::string>{"README", "a rather long file name.html", "notes.txt"}));
   const std::string shortName = files_.GetFile(Program(longName)).shortName;
   if (shortName == "a rather long file name.html") GTEST_SKIP() << "the volume keeps no 8.3 names";
   EXPECT_EQ(layer(shortName.c_str()), std::vector<std::string>{"a rather long file name.html"});
@@ -347,8 +347,9 @@ TEST_F(FileSystemTest, FoldersAreCopiedMovedAndNeverCopiedIntoThemselves) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / L"src" / L"in"));
   files_.MoveFolder(Program(folder_ / L"copy"), Program(folder_ / L"src") + "\\");
   EXPECT_EQ(Content(folder_ / L"src" / L"copy" / L"sub" / L"a.txt"), "a");
-  EXPECT_EQ(Raised([&] { files_.MoveFolder(Program(folder_ / L"src"), Program(folder_ / L"x.txt")); }),
-            0);
+  EXPECT_EQ(
+      Raised([&] { files_.MoveFolder(Program(folder_ / L"src"), Program(folder_ / L"x.txt")); }),
+      0);
   EXPECT_EQ(files_.FolderSize(Program(folder_ / L"x.txt")), 4u);
 }
 

@@ -62,9 +62,8 @@ class SearchPathDialogTest : public ::testing::Test {
   // The user picks a drive in the drive list.
   void ChooseDrive(const std::string& drive) {
     HWND list = Child(L"ComboBox");
-    const LRESULT index =
-        SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                     reinterpret_cast<LPARAM>(Widen(drive).c_str()));
+    const LRESULT index = SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(Widen(drive).c_str()));
     ASSERT_NE(index, CB_ERR) << drive << " is not in the drive list";
     SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendMessageW(ventana_.hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),

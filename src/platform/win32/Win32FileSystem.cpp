@@ -1,6 +1,7 @@
 #include "platform/win32/Win32FileSystem.h"
 
 #include <windows.h>
+// After windows.h, whose declarations it needs.
 #include <shellapi.h>
 
 // The file-system object's method names, not the system's A/W macros.
@@ -86,9 +87,7 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, cut);
 }
 
-DWORD AttributesOf(const std::string& path) {
-  return GetFileAttributesW(Widen(path).c_str());
-}
+DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(Widen(path).c_str()); }
 bool Exists(DWORD a) { return a != INVALID_FILE_ATTRIBUTES; }
 bool IsFolder(DWORD a) { return Exists(a) && (a & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 bool IsFile(DWORD a) { return Exists(a) && (a & FILE_ATTRIBUTE_DIRECTORY) == 0; }
@@ -100,6 +99,24 @@ void RequireFolder(const std::string& folder) {
     Fail(kErrPathNotFound, "path not found: " + folder);
 }
 
+// A folder that must exist, without its trailing separator.
+std::string ExistingFolder(const std::string& path) {
+  std::string folder = WithoutTrailingSeparator(path);
+  if (!IsFolder(AttributesOf(folder))) Fail(kErrPathNotFound, "path not found: " + path);
+  return folder;
+}
+
+// Where a folder goes: the destination itself, or a folder of its own name inside a destination
+// that ends with "\".
+std::string FolderDestination(const std::string& folder, const std::string& destination) {
+  std::string to = WithoutTrailingSeparator(destination);
+  if (EndsWithSeparator(destination)) {
+    RequireFolder(to);
+    to = Join(to, NameOf(folder));
+  }
+  return to;
+}
+
 void ClearReadOnly(const std::string& path, DWORD attributes) {
   if (IsReadOnly(attributes) &&
       !SetFileAttributesW(Widen(path).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY))
@@ -109,7 +126,6 @@ void ClearReadOnly(const std::string& path, DWORD attributes) {
 // One entry of a directory search.
 struct Entry {
   std::string name;
-  std::string shortName;
   DWORD attributes = 0;
   uint64_t size = 0;
 };
@@ -131,7 +147,7 @@ std::vector<Entry> Find(const std::string& pattern) {
   do {
     const std::wstring name = data.cFileName;
     if (name == L"." || name == L"..") continue;
-    entries.push_back({Narrow(name), Narrow(data.cAlternateFileName), data.dwFileAttributes,
+    entries.push_back({Narrow(name), data.dwFileAttributes,
                        (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow});
   } while (FindNextFileW(search, &data));
   const DWORD error = GetLastError();
@@ -182,19 +198,17 @@ std::string TypeOf(const std::string& name) {
 
 DateTime LocalTime(const FILETIME& when) {
   SYSTEMTIME utc, local;
-  if (!FileTimeToSystemTime(&when, &utc) ||
-      !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
+  if (!FileTimeToSystemTime(&when, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
     Fail(kErrPathFileAccess, "time out of range");
-  return DateTime{local.wYear, local.wMonth,  local.wDay,
-                  local.wHour, local.wMinute, local.wSecond};
+  return DateTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
 }
 
 // Whether two existing paths are the same file (hard links and other spellings included).
 bool SameFile(const std::string& a, const std::string& b) {
   auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-    HANDLE h = CreateFileW(Widen(path).c_str(), 0,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE h =
+        CreateFileW(Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     const BOOL ok = GetFileInformationByHandle(h, &info);
     CloseHandle(h);
@@ -231,8 +245,7 @@ void CopyTree(const std::string& from, const std::string& to, bool overwrite) {
     const std::string source = Join(from, entry.name), destination = Join(to, entry.name);
     if (IsFolder(entry.attributes) && IsLink(entry.attributes)) {
       // A linked folder is copied as the link, so a link to a parent cannot make the copy endless.
-      if (!CopyFileExW(Widen(source).c_str(), Widen(destination).c_str(), nullptr, nullptr,
-                       nullptr,
+      if (!CopyFileExW(Widen(source).c_str(), Widen(destination).c_str(), nullptr, nullptr, nullptr,
                        COPY_FILE_COPY_SYMLINK | (overwrite ? 0 : COPY_FILE_FAIL_IF_EXISTS)))
         FailLast("cannot copy " + source);
     } else if (IsFolder(entry.attributes)) {
@@ -411,8 +424,7 @@ std::unique_ptr<TextStream> Win32FileSystem::CreateTextFile(const std::string& p
                     false);
 }
 
-std::unique_ptr<TextStream> Win32FileSystem::OpenTextFile(const std::string& path,
-                                                          int32_t mode) {
+std::unique_ptr<TextStream> Win32FileSystem::OpenTextFile(const std::string& path, int32_t mode) {
   const DWORD a = AttributesOf(path);
   if (IsFolder(a)) Fail(kErrPermissionDenied, "is a folder: " + path);
   if (!Exists(a)) Fail(kErrFileNotFound, "file not found: " + path);
@@ -445,8 +457,7 @@ void Win32FileSystem::DeleteFile(const std::string& path, bool force) {
 }
 
 void Win32FileSystem::DeleteFolder(const std::string& path, bool force) {
-  const std::string folder = WithoutTrailingSeparator(path);
-  if (!IsFolder(AttributesOf(folder))) Fail(kErrPathNotFound, "path not found: " + path);
+  const std::string folder = ExistingFolder(path);
   if (!force && HoldsReadOnly(folder)) Fail(kErrPermissionDenied, "read-only content: " + path);
   RemoveTree(folder);
 }
@@ -465,13 +476,8 @@ void Win32FileSystem::CopyFile(const std::string& source, const std::string& des
 
 void Win32FileSystem::CopyFolder(const std::string& source, const std::string& destination,
                                  bool overwrite) {
-  const std::string from = WithoutTrailingSeparator(source);
-  if (!IsFolder(AttributesOf(from))) Fail(kErrPathNotFound, "path not found: " + source);
-  std::string to = WithoutTrailingSeparator(destination);
-  if (EndsWithSeparator(destination)) {
-    RequireFolder(to);
-    to = Join(to, NameOf(from));
-  }
+  const std::string from = ExistingFolder(source);
+  const std::string to = FolderDestination(from, destination);
   const std::string fullFrom = text::LCase(WithoutTrailingSeparator(FullPath(from)));
   const std::string fullTo = text::LCase(WithoutTrailingSeparator(FullPath(to)));
   if (fullTo == fullFrom || fullTo.rfind(Join(fullFrom, ""), 0) == 0)
@@ -481,13 +487,8 @@ void Win32FileSystem::CopyFolder(const std::string& source, const std::string& d
 }
 
 void Win32FileSystem::MoveFolder(const std::string& source, const std::string& destination) {
-  const std::string from = WithoutTrailingSeparator(source);
-  if (!IsFolder(AttributesOf(from))) Fail(kErrPathNotFound, "path not found: " + source);
-  std::string to = WithoutTrailingSeparator(destination);
-  if (EndsWithSeparator(destination)) {
-    RequireFolder(to);
-    to = Join(to, NameOf(from));
-  }
+  const std::string from = ExistingFolder(source);
+  const std::string to = FolderDestination(from, destination);
   if (Exists(AttributesOf(to))) Fail(kErrFileAlreadyExists, "exists: " + destination);
   RequireFolder(ParentOf(to));
   MoveNoReplace(Widen(from), Widen(to));
@@ -526,9 +527,7 @@ FileDetails Win32FileSystem::GetFile(const std::string& path) {
 }
 
 uint64_t Win32FileSystem::FolderSize(const std::string& path) {
-  const std::string folder = WithoutTrailingSeparator(path);
-  if (!IsFolder(AttributesOf(folder))) Fail(kErrPathNotFound, "path not found: " + path);
-  return TreeSize(folder);
+  return TreeSize(ExistingFolder(path));
 }
 
 void Win32FileSystem::Rename(const std::string& source, const std::string& destination) {

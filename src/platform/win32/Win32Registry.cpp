@@ -34,7 +34,8 @@ int32_t Win32Registry::OpenKeyEx(RegKey root, const std::string& subKey, uint32_
     // installers register: that view first, then the 64-bit one when the key is not there.
     status = RegOpenKeyExA(ToHandle(root), path.c_str(), 0, samDesired | KEY_WOW64_32KEY, &opened);
     if (status == ERROR_FILE_NOT_FOUND)
-      status = RegOpenKeyExA(ToHandle(root), path.c_str(), 0, samDesired | KEY_WOW64_64KEY, &opened);
+      status =
+          RegOpenKeyExA(ToHandle(root), path.c_str(), 0, samDesired | KEY_WOW64_64KEY, &opened);
   }
   if (status == ERROR_SUCCESS) key = reinterpret_cast<ULONG_PTR>(opened);
   return status;
