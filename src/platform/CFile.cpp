@@ -332,8 +332,11 @@ int32_t CFile::getSize(const std::string& elem, double& size) {
     return kOk;
   }
   if (sistemaFicheros->FileExists(elem)) {
-    FileDetails fichero = sistemaFicheros->GetFile(elem);
-    size = static_cast<double>(fichero.size);
+    try {
+      size = static_cast<double>(sistemaFicheros->GetFile(elem).size);
+    } catch (const std::exception&) {
+      return kSizeFailed;
+    }
     return kOk;
   }
   return kBadArgument;

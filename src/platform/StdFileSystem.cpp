@@ -127,12 +127,15 @@ void CopyOne(const fs::path& from, const fs::path& to, bool overwrite) {
   if (ec == std::errc::file_exists) {
     // libstdc++ 12 on Windows takes every existing file of the same drive for the source itself
     // (it compares inode numbers, which Windows does not have) and refuses to overwrite it; the
-    // two are known to differ here, so the old file goes first.
-    std::error_code removed;
-    fs::remove(to, removed);
-    Check(removed, "replace " + to.string());
+    // two are known to differ here. The copy goes to a new file beside the old one, which it
+    // replaces only once complete: a source that cannot be read leaves the old file as it was.
+    fs::path fresh = to;
+    fresh += ".palvero-copy";
     ec.clear();
-    fs::copy_file(from, to, ec);
+    fs::copy_file(from, fresh, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(fresh, to, ec);
+    std::error_code ignored;
+    if (ec) fs::remove(fresh, ignored);
   }
   Check(ec, "copy " + from.string());
   fs::last_write_time(to, fs::last_write_time(from, ec), ec);
@@ -409,7 +412,10 @@ void StdFileSystem::MoveFolder(const std::string& source, const std::string& des
 void StdFileSystem::Rename(const std::string& source, const std::string& destination) {
   fs::path from = WithoutTrailingSeparator(Native(source));
   if (!fs::exists(LinkStatusOf(from))) Fail(kErrFileNotFound, "file not found: " + source);
-  fs::path to = WithoutTrailingSeparator(Native(destination));
+  // As on Windows, a new name that ends with a separator names no file.
+  if (EndsWithSeparator(destination))
+    Fail(kErrPathFileAccess, "a new name cannot end with a separator: " + destination);
+  fs::path to = Native(destination);
   if (fs::exists(LinkStatusOf(to))) Fail(kErrFileAlreadyExists, "file exists: " + destination);
   rename_(from, to);
 }

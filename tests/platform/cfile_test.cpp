@@ -541,6 +541,7 @@ TEST_F(CFileTest, RenombrarNeverReplacesAnything) {
       {"c:\\d\\", "c:\\a.txt", -20},
       {"c:\\a.txt", "c:\\d", -21},
       {"c:\\none\\x.txt", "c:\\a.txt", -21},
+      {"c:\\x.txt\\", "c:\\a.txt", -21},  // a new name ending with "\" names no file
   };
   for (const Case& c : kRefused) {
     SCOPED_TRACE(std::string(c.src) + " -> " + c.dst);
@@ -572,6 +573,9 @@ TEST_F(CFileTest, GetSizeOfFilesAndFolders) {
   EXPECT_EQ(size, -1.0);
   files_.failing = {"FolderSize"};
   EXPECT_EQ(file_.getSize("c:\\d", size), -18);
+  EXPECT_EQ(size, -1.0);
+  files_.failing = {"GetFile"};  // a file whose size cannot be read
+  EXPECT_EQ(file_.getSize("c:\\f.txt", size), -18);
   EXPECT_EQ(size, -1.0);
 }
 

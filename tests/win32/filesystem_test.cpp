@@ -1,8 +1,14 @@
 // The file system on Win32: renames that never replace, what Windows knows about a file (its
-// attribute bits and 8.3 names), and names that are not ASCII.
+// attribute bits, 8.3 names and three dates), the system's own search, copies that never lose
+// the target, and names that are not ASCII.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+// The file-system object's method names, not the system's A/W macros.
+#undef CopyFile
+#undef DeleteFile
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -31,6 +37,18 @@ class FileSystemTest : public ::testing::Test {
     return p;
   }
   static std::string Program(const std::filesystem::path& p) { return Narrow(p.wstring()); }
+  static std::string Content(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static void Mark(const std::filesystem::path& p, DWORD attributes) {
+    ASSERT_TRUE(SetFileAttributesW(p.c_str(), attributes)) << p;
+  }
+  static std::vector<std::string> Sorted(std::vector<std::string> names, int32_t count) {
+    EXPECT_EQ(count, count == 0 ? 0 : static_cast<int32_t>(names.size()));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   template <typename F>
   static int32_t Raised(F&& call) {
     try {
@@ -123,6 +141,226 @@ TEST_F(FileSystemTest, TheFileClassRenamesCopiesAndDeletesOnWindows) {
   SetFileAttributesW((folder_ / L"java_.exe").c_str(), FILE_ATTRIBUTE_READONLY);
   EXPECT_EQ(file.borrarFichero(backup, kTrue), 0);
   EXPECT_EQ(file.ficheroExists(backup), kFalse);
+}
+
+// Windows' CopyFile opens the source before it touches the target: a source that another
+// program holds locked leaves the user's file exactly as it was.
+TEST_F(FileSystemTest, AnOverwritingCopyWhoseSourceCannotBeReadLeavesTheTarget) {
+  const std::string kept("user's data\r\n\x00\xFF", 15);
+  const auto target = Put(L"java.exe", kept);
+  const auto source = Put(L"private.exe", "new program");
+  HANDLE lock = CreateFileW(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Raised([&] { files_.CopyFile(Program(source), Program(target), true); }),
+            kErrPermissionDenied);
+  EXPECT_EQ(Content(target), kept);
+  Win32Desktop desktop;
+  CFile file(files_, desktop);
+  EXPECT_EQ(file.copiarFichero(Program(target), Program(source), kTrue), -15);
+  EXPECT_EQ(Content(target), kept);
+  CloseHandle(lock);
+  EXPECT_EQ(file.copiarFichero(Program(target), Program(source), kTrue), 0);
+  EXPECT_EQ(Content(target), "new program");
+}
+
+TEST_F(FileSystemTest, ACopyKeepsTheLastWriteTimeAndRefusesReadOnlyTargetsAndItself) {
+  const auto source = Put(L"a.exe", "a"), target = Put(L"b.exe", "b");
+  HANDLE h =
+      CreateFileW(source.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  SYSTEMTIME when{2004, 5, 0, 6, 7, 8, 9, 0};
+  FILETIME written;
+  SystemTimeToFileTime(&when, &written);
+  SetFileTime(h, nullptr, nullptr, &written);
+  CloseHandle(h);
+  files_.CopyFile(Program(source), Program(target), true);
+  EXPECT_EQ(files_.GetFile(Program(target)).lastModified,
+            files_.GetFile(Program(source)).lastModified);
+  EXPECT_EQ(Raised([&] { files_.CopyFile(Program(source), Program(source), true); }),
+            kErrPermissionDenied);
+  EXPECT_EQ(Content(source), "a");
+  Mark(target, FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(Raised([&] { files_.CopyFile(Program(source), Program(folder_ / L"B.EXE"), true); }),
+            kErrPermissionDenied);
+  // A destination ending in "\" is a folder to copy into.
+  std::filesystem::create_directory(folder_ / L"into");
+  files_.CopyFile(Program(source), Program(folder_ / L"into") + "\\", false);
+  EXPECT_EQ(Content(folder_ / L"into" / L"a.exe"), "a");
+}
+
+// The listers leave out what Windows marks hidden or system, not names that start with ".".
+TEST_F(FileSystemTest, ListingsLeaveOutHiddenAndSystemEntriesAndKeepDotNames) {
+  Put(L"plain.txt", "p");
+  Put(L".profile", "p");
+  Mark(Put(L"hidden.txt", "h"), FILE_ATTRIBUTE_HIDDEN);
+  Mark(Put(L"desktop.ini", "s"), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
+  Mark(Put(L"pagefile.sys", "s"), FILE_ATTRIBUTE_SYSTEM);
+  for (const wchar_t* name : {L"Plain", L".config", L"$Recycle.Bin", L"Secret"})
+    std::filesystem::create_directory(folder_ / name);
+  Mark(folder_ / L"$Recycle.Bin", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM);
+  Mark(folder_ / L"Secret", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
+
+  Win32Desktop desktop;
+  CFile file(files_, desktop);
+  std::vector<std::string> files, folders;
+  int32_t numFiles = -1, numFolders = -1;
+  ASSERT_EQ(file.obtenerDatosDir(Program(folder_), files, numFiles, folders, numFolders, "*.*"), 0);
+  EXPECT_EQ(Sorted(files, numFiles), (std::vector<std::string>{".profile", "plain.txt"}));
+  EXPECT_EQ(Sorted(folders, numFolders), (std::vector<std::string>{".config", "Plain"}));
+  // Folders, sizes and deletions still see everything.
+  EXPECT_EQ(files_.FolderSize(Program(folder_)), 5u);
+}
+
+// The pattern is matched by the system's search, not by a matcher of the program's: a long
+// name is also found by its 8.3 name, and "*." means what the system makes of it (on Windows
+// the names without an extension; Wine takes it for "*").
+TEST_F(FileSystemTest, WildcardsAreMatchedByTheSystemsSearch) {
+  Put(L"README", "r");
+  Put(L"notes.txt", "n");
+  Mark(Put(L"HIDDEN", "h"), FILE_ATTRIBUTE_HIDDEN);
+  std::filesystem::create_directory(folder_ / L"sub");
+  const auto longName = Put(L"a rather long file name.html", "l");
+  auto system = [&](const wchar_t* pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder_ / pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN)))
+        names.push_back(Narrow(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  auto layer = [&](const char* pattern) {
+    std::vector<std::string> names = files_.Search(Program(folder_), pattern, false);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> withoutExtension = layer("*.");
+  EXPECT_EQ(withoutExtension, system(L"*."));
+  EXPECT_NE(std::find(withoutExtension.begin(), withoutExtension.end(), "README"),
+            withoutExtension.end());
+  EXPECT_EQ(layer("NOTES.TXT"), std::vector<std::string>{"notes.txt"});
+  EXPECT_EQ(layer("*.*"),
+            (std::vector<std::string>{"README", "a rather long file name.html", "notes.txt"}));
+  const std::string shortName = files_.GetFile(Program(longName)).shortName;
+  if (shortName == "a rather long file name.html") GTEST_SKIP() << "the volume keeps no 8.3 names";
+  EXPECT_EQ(layer(shortName.c_str()), std::vector<std::string>{"a rather long file name.html"});
+}
+
+// Windows keeps three dates per file; the file object reports each one as the system does.
+// (Wine, on a Linux file system without birth times, gives the last-write time as the
+// creation time.)
+TEST_F(FileSystemTest, CreationAccessAndWriteDatesAreTheFilesOwn) {
+  const auto f = Put(L"dated.txt", "d");
+  HANDLE h = CreateFileW(f.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  // Noon, so that no time zone moves the day.
+  SYSTEMTIME created{1999, 9, 0, 9, 12, 9, 9, 0}, accessed{2001, 2, 0, 3, 12, 5, 6, 0},
+      written{2011, 12, 0, 13, 12, 15, 16, 0};
+  FILETIME c, a, w;
+  SystemTimeToFileTime(&created, &c);
+  SystemTimeToFileTime(&accessed, &a);
+  SystemTimeToFileTime(&written, &w);
+  ASSERT_TRUE(SetFileTime(h, &c, &a, &w));
+  CloseHandle(h);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExW(f.c_str(), GetFileExInfoStandard, &data));
+  SYSTEMTIME systemCreated;
+  FileTimeToSystemTime(&data.ftCreationTime, &systemCreated);
+
+  const FileDetails details = files_.GetFile(Program(f));
+  EXPECT_EQ(details.lastAccessed.year, 2001);
+  EXPECT_EQ(details.lastAccessed.month, 2);
+  EXPECT_EQ(details.lastAccessed.day, 3);
+  EXPECT_EQ(details.lastModified.year, 2011);
+  EXPECT_EQ(details.lastModified.month, 12);
+  EXPECT_EQ(details.lastModified.day, 13);
+  EXPECT_EQ(details.lastModified.second, 16);
+  EXPECT_NE(details.lastAccessed, details.lastModified);
+  EXPECT_EQ(details.created.year, systemCreated.wYear);
+  EXPECT_EQ(details.created.month, systemCreated.wMonth);
+  EXPECT_EQ(details.created.day, systemCreated.wDay);
+  EXPECT_EQ(details.created.second, systemCreated.wSecond);
+}
+
+TEST_F(FileSystemTest, ReadOnlyIsHonouredAndAForcedDeleteClearsItFirst) {
+  const auto f = Put(L"kept.txt", "k");
+  Mark(f, FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(Raised([&] { files_.DeleteFile(Program(f), false); }), kErrPermissionDenied);
+  EXPECT_EQ(Raised([&] { files_.CreateTextFile(Program(f), true); }), kErrPermissionDenied);
+  EXPECT_EQ(Raised([&] { files_.OpenTextFile(Program(f), kForAppending); }), kErrPermissionDenied);
+  EXPECT_EQ(Content(f), "k");
+  files_.DeleteFile(Program(f), true);
+  EXPECT_FALSE(std::filesystem::exists(f));
+
+  // A folder holding a read-only file is left whole unless forced.
+  const auto tree = folder_ / L"tree";
+  std::filesystem::create_directories(tree / L"sub");
+  Put(L"tree\\a.txt", "a");
+  Mark(Put(L"tree\\sub\\b.txt", "b"), FILE_ATTRIBUTE_READONLY);
+  Mark(Put(L"tree\\h.txt", "h"), FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(Raised([&] { files_.DeleteFolder(Program(tree), false); }), kErrPermissionDenied);
+  EXPECT_EQ(Content(tree / L"a.txt"), "a");
+  EXPECT_EQ(Content(tree / L"sub" / L"b.txt"), "b");
+  files_.DeleteFolder(Program(tree) + "\\", true);
+  EXPECT_FALSE(std::filesystem::exists(tree));
+}
+
+// Text streams hold Windows-1252 text with CR LF line ends; appending writes at the end.
+TEST_F(FileSystemTest, TextStreamsAreWindows1252WithCrLfLineEnds) {
+  const std::string path = Program(folder_ / L"text.txt");
+  auto out = files_.CreateTextFile(path, false);
+  out->WriteLine("caf\xC3\xA9 \xE2\x82\xAC");  // "café €"
+  out->Write("end");
+  out->Close();
+  EXPECT_EQ(Content(folder_ / L"text.txt"), "caf\xE9 \x80\r\nend");
+  auto more = files_.OpenTextFile(path, kForAppending);
+  more->WriteLine("");
+  more->Write(std::string(70000, 'x'));
+  more->Close();
+  auto in = files_.OpenTextFile(path, kForReading);
+  EXPECT_EQ(in->Read(4), "caf\xC3\xA9");
+  EXPECT_EQ(in->ReadLine(), " \xE2\x82\xAC");
+  EXPECT_EQ(in->ReadLine(), "end");
+  EXPECT_EQ(in->ReadLine(), std::string(70000, 'x'));  // longer than one read of the file
+  EXPECT_TRUE(in->AtEndOfStream());
+  EXPECT_EQ(Raised([&] { in->Read(1); }), kErrInputPastEnd);
+  EXPECT_EQ(Raised([&] { in->Write("x"); }), kErrBadFileMode);
+  in->Close();
+  EXPECT_EQ(Raised([&] { in->ReadLine(); }), kErrBadFileMode);
+}
+
+TEST_F(FileSystemTest, FoldersAreCopiedMovedAndNeverCopiedIntoThemselves) {
+  std::filesystem::create_directories(folder_ / L"src" / L"sub");
+  Put(L"src\\sub\\a.txt", "a");
+  Mark(Put(L"src\\h.txt", "h"), FILE_ATTRIBUTE_HIDDEN);
+  files_.CopyFolder(Program(folder_ / L"src"), Program(folder_ / L"copy"), true);
+  EXPECT_EQ(Content(folder_ / L"copy" / L"sub" / L"a.txt"), "a");
+  EXPECT_EQ(Content(folder_ / L"copy" / L"h.txt"), "h");
+  EXPECT_EQ(Raised([&] {
+              files_.CopyFolder(Program(folder_ / L"src"), Program(folder_ / L"SRC" / L"in"), true);
+            }),
+            kErrPermissionDenied);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / L"src" / L"in"));
+  files_.MoveFolder(Program(folder_ / L"copy"), Program(folder_ / L"src") + "\\");
+  EXPECT_EQ(Content(folder_ / L"src" / L"copy" / L"sub" / L"a.txt"), "a");
+  EXPECT_EQ(
+      Raised([&] { files_.MoveFolder(Program(folder_ / L"src"), Program(folder_ / L"x.txt")); }),
+      0);
+  EXPECT_EQ(files_.FolderSize(Program(folder_ / L"x.txt")), 4u);
+}
+
+// "Name x As y\" fails on Windows: a new name that ends with a separator names no file.
+TEST_F(FileSystemTest, ARenameToANameEndingWithASeparatorFails) {
+  const auto f = Put(L"java.exe", "j");
+  Win32Desktop desktop;
+  CFile file(files_, desktop);
+  EXPECT_EQ(file.renombrar(Program(folder_ / L"java_.exe") + "\\", Program(f)), -21);
+  EXPECT_EQ(Content(f), "j");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / L"java_.exe"));
 }
 
 }  // namespace

@@ -55,6 +55,38 @@ TEST_F(ProcessesTest, AProgramInAFolderWithAnAccentedNameKnowsItsFolder) {
             Narrow(folder.wstring()));
 }
 
+// The handles of this process that refer to the process with the id, found by looking at
+// every handle value in use.
+int HandlesTo(uint32_t id) {
+  int count = 0;
+  for (uintptr_t value = 4; value < 65536; value += 4) {
+    HANDLE h = reinterpret_cast<HANDLE>(value);
+    DWORD flags = 0;
+    if (GetHandleInformation(h, &flags) && GetProcessId(h) == id) ++count;
+  }
+  return count;
+}
+
+// A short program may end before the wait begins. Its process stays held by the handle kept
+// from the start, so its id cannot name another process, until the wait has taken that handle;
+// the wait then lets it go.
+TEST_F(ProcessesTest, AStartedProcessIsHeldUntilItsWaitAndReleasedAfterIt) {
+  const std::filesystem::path helper = test::TestProgramFolder() / L"contract_helper.exe";
+  const uint32_t id = processes_.Start("\"" + Narrow(helper.wstring()) + "\" 0", kSwHide);
+  bool ended = false;
+  for (int i = 0; i < 500 && !ended; ++i) {
+    HANDLE look = OpenProcess(SYNCHRONIZE, FALSE, id);
+    ASSERT_NE(look, nullptr) << "the process was let go before the wait";
+    ended = WaitForSingleObject(look, 10) == WAIT_OBJECT_0;
+    CloseHandle(look);
+  }
+  ASSERT_TRUE(ended);
+  // Ended, and no handle of the test's own is open: the kept one still holds the process.
+  EXPECT_EQ(HandlesTo(id), 1);
+  processes_.WaitForExit(id);
+  EXPECT_EQ(HandlesTo(id), 0) << "the wait left the process held";
+}
+
 TEST_F(ProcessesTest, AnEmptyCommandLineIsAnInvalidArgument) {
   try {
     processes_.Start("", kSwHide);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform/mdlRegistro.h"
+#include "platform/win32/AnsiText.h"
 #include "platform/win32/Win32Registry.h"
 #include "win32/Win32TestSupport.h"
 
@@ -81,6 +82,85 @@ TEST_F(RegistryTest, TheReaderGetsTextsNumbersAndNothingElse) {
     EXPECT_EQ(reader.GetRegistryValue(kHkeyCurrentUser, kKey, c.name), c.expected) << c.name;
   EXPECT_EQ(reader.GetRegistryValue(kHkeyCurrentUser, "Software\\PalveroNoSuchKey", "x"),
             RegistryValue());
+}
+
+// Values placed as installers place them, by reg.exe in one view or the other.
+class RegistryViewsTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kViewsKey = "HKLM\\SOFTWARE\\PalveroViewsTest";
+  void SetUp() override { Clear(); }
+  void TearDown() override { Clear(); }
+  static void Clear() {
+    for (const char* view : {"/reg:32", "/reg:64"})
+      Reg(std::string("delete ") + kViewsKey + " /f " + view);
+  }
+  // Runs reg.exe with the arguments; its exit code.
+  static DWORD Reg(const std::string& arguments) {
+    std::wstring line = L"reg.exe " + Widen(arguments);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &process))
+      return GetLastError();
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+  }
+  static void Put(const std::string& key, const char* view, const char* value) {
+    ASSERT_EQ(Reg(std::string("add ") + kViewsKey + "\\" + key + " /v CurrentVersion /d " + value +
+                  " /f " + view),
+              0u)
+        << key << " " << view;
+  }
+  Win32Registry registry_;
+};
+
+// The reader looks in the 32-bit view, where the launcher as a 32-bit program looked, and in
+// the 64-bit view when the key is not there.
+TEST_F(RegistryViewsTest, TheThirtyTwoBitViewFirstThenTheSixtyFourBitView) {
+  struct Case {
+    const char* key;
+    const char* in32;  // nullptr: the key is not in that view
+    const char* in64;
+    const char* read;  // nullptr: the empty value
+  };
+  const Case kCases[] = {
+      {"Only32", "1.4", nullptr, "1.4"},
+      {"Only64", nullptr, "1.8", "1.8"},
+      {"Both", "1.4", "17", "1.4"},
+      {"Neither", nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : kCases) {
+    if (c.in32) Put(c.key, "/reg:32", c.in32);
+    if (c.in64) Put(c.key, "/reg:64", c.in64);
+  }
+  mdlRegistro reader(registry_);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.key);
+    const RegistryValue value = reader.GetRegistryValue(
+        kHkeyLocalMachine, std::string("SOFTWARE\\PalveroViewsTest\\") + c.key, "CurrentVersion");
+    if (c.read) {
+      EXPECT_EQ(value, RegistryValue::Text(c.read));
+    } else {
+      EXPECT_TRUE(value.IsEmpty());
+    }
+  }
+  // A caller that names a view gets that view alone.
+  RegKey key = 0;
+  ASSERT_EQ(registry_.OpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\PalveroViewsTest\\Both",
+                                kRegistryAccessMask | KEY_WOW64_64KEY, key),
+            0);
+  RegistryValue named;
+  reader.QueryRegistryValue(key, "CurrentVersion", named);
+  registry_.CloseKey(key);
+  EXPECT_EQ(named, RegistryValue::Text("17"));
+  EXPECT_EQ(registry_.OpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\PalveroViewsTest\\Only32",
+                                kRegistryAccessMask | KEY_WOW64_64KEY, key),
+            ERROR_FILE_NOT_FOUND);
 }
 
 }  // namespace

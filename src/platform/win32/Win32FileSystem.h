@@ -1,23 +1,51 @@
-// The file system on Win32: the standard-library file system with the program's paths taken as
-// they are (PathMap::Identity), renames through MoveFileExW that never replace a destination, and
-// what Windows itself knows about a file (its attribute bits, its 8.3 names).
+// The file system on Win32, on the wide-character API alone: what Windows itself does for each
+// operation of the file-system object (CopyFileW, MoveFileExW, DeleteFileW, RemoveDirectoryW,
+// CreateDirectoryW, FindFirstFileExW, GetFileAttributesExW, GetShortPathNameW, and CreateFileW,
+// ReadFile and WriteFile for the text streams). The program's paths are Windows paths already;
+// texts stay UTF-8 inside and are widened at each call. This layer may hold only code that is
+// generic to Win32.
+//
+// Windows' own rules apply where they differ from Linux (docs/files.md): the directory search
+// leaves out entries marked hidden or system, whatever their names, and matches the pattern as
+// the system does (8.3 names, "*." for names without an extension); a file keeps its creation,
+// last-access and last-write times; read-only is the attribute.
 #pragma once
 
-#include <filesystem>
+#include <string>
 
-#include "platform/StdFileSystem.h"
+#include "platform/FileSystem.h"
 
 namespace palvero::win32 {
 
-class Win32FileSystem final : public StdFileSystem {
+class Win32FileSystem final : public FileSystem {
  public:
-  Win32FileSystem();
-
   // MoveFileExW without MOVEFILE_REPLACE_EXISTING. Throws RuntimeError: 58 when to exists, 53
   // when from does not, 76 for a missing folder, 74 across volumes, 70 when refused.
-  static void MoveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+  static void MoveNoReplace(const std::wstring& from, const std::wstring& to);
 
+  bool FileExists(const std::string& path) override;
+  bool FolderExists(const std::string& path) override;
+  // Text streams of Windows-1252 text; WriteLine ends a line with CR LF, ReadLine ends one at
+  // LF or CR LF.
+  std::unique_ptr<TextStream> CreateTextFile(const std::string& path, bool overwrite) override;
+  std::unique_ptr<TextStream> OpenTextFile(const std::string& path, int32_t mode) override;
+  void CreateFolder(const std::string& path) override;
+  // A read-only file is deleted only when forced; its attribute is cleared first.
+  void DeleteFile(const std::string& path, bool force) override;
+  // Unforced, a folder holding anything read-only is refused before anything is removed.
+  void DeleteFolder(const std::string& path, bool force) override;
+  // A destination that ends with "\" is a folder to copy into. A source that cannot be opened
+  // or read leaves an existing destination as it was.
+  void CopyFile(const std::string& source, const std::string& destination, bool overwrite) override;
+  void CopyFolder(const std::string& source, const std::string& destination,
+                  bool overwrite) override;
+  void MoveFolder(const std::string& source, const std::string& destination) override;
   FileDetails GetFile(const std::string& path) override;
+  uint64_t FolderSize(const std::string& path) override;
+  // A destination that ends with "\" names no file: the rename fails (75).
+  void Rename(const std::string& source, const std::string& destination) override;
+  std::vector<std::string> Search(const std::string& folder, const std::string& pattern,
+                                  bool directories) override;
   uint32_t GetAttributes(const std::string& path) override;
 };
 

@@ -31,12 +31,24 @@ uint32_t Win32Processes::Start(const std::string& commandLine, int showWindow) {
                        "cannot start \"" + commandLine + "\"");
   }
   if (process.hThread) CloseHandle(process.hThread);
-  if (process.hProcess) CloseHandle(process.hProcess);
-  return static_cast<uint32_t>(process.dwProcessId);
+  const uint32_t id = static_cast<uint32_t>(process.dwProcessId);
+  // Kept, so that the id cannot be given to another process before the wait.
+  started_[id] = process.hProcess;
+  return id;
+}
+
+Win32Processes::~Win32Processes() {
+  for (const auto& kept : started_) CloseHandle(kept.second);
 }
 
 void Win32Processes::WaitForExit(uint32_t processId) {
-  HANDLE process = OpenProcess(SYNCHRONIZE, TRUE, processId);
+  HANDLE process = nullptr;
+  if (auto kept = started_.find(processId); kept != started_.end()) {
+    process = kept->second;
+    started_.erase(kept);
+  } else {
+    process = OpenProcess(SYNCHRONIZE, TRUE, processId);
+  }
   if (!process) return;  // ended and gone already, or never there
   WaitForSingleObject(process, INFINITE);
   CloseHandle(process);

@@ -26,7 +26,17 @@ int32_t Win32Registry::OpenKeyEx(RegKey root, const std::string& subKey, uint32_
   key = 0;
   HKEY opened = nullptr;
   const std::string path = ToAcp(subKey);
-  const LONG status = RegOpenKeyExA(ToHandle(root), path.c_str(), 0, samDesired, &opened);
+  LONG status;
+  if ((samDesired & (KEY_WOW64_32KEY | KEY_WOW64_64KEY)) != 0) {
+    status = RegOpenKeyExA(ToHandle(root), path.c_str(), 0, samDesired, &opened);
+  } else {
+    // The launcher was a 32-bit program and saw the 32-bit view (WOW6432Node), where 32-bit
+    // installers register: that view first, then the 64-bit one when the key is not there.
+    status = RegOpenKeyExA(ToHandle(root), path.c_str(), 0, samDesired | KEY_WOW64_32KEY, &opened);
+    if (status == ERROR_FILE_NOT_FOUND)
+      status =
+          RegOpenKeyExA(ToHandle(root), path.c_str(), 0, samDesired | KEY_WOW64_64KEY, &opened);
+  }
   if (status == ERROR_SUCCESS) key = reinterpret_cast<ULONG_PTR>(opened);
   return status;
 }

@@ -1,5 +1,8 @@
 // The registry on Win32: RegOpenKeyExA, RegQueryValueExA and RegCloseKey. The access mask is
 // the caller's; texts cross in the ANSI code page.
+//
+// Both registry views: a mask that names no view (KEY_WOW64_32KEY, KEY_WOW64_64KEY) opens the
+// key in the 32-bit view when it is there, else in the 64-bit view (docs/probes.md).
 #pragma once
 
 #include "platform/Registry.h"
