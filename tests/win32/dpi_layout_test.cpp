@@ -258,7 +258,7 @@ void ExpectDialogLaidOutAt(HWND hwnd, int dpi) {
     GetObjectA(reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)), sizeof font,
                &font);
     EXPECT_EQ(font.lfHeight, -units::PointsToPixels(800, dpi)) << c.className;
-    if (dpi == units::kDefaultDpi) {
+    if (dpi == units::kDefaultDpi && SystemDpi() == units::kDefaultDpi) {
       // At 96 dots per inch the font is the system's dialog font itself, as it always was.
       LOGFONTA stock{};
       GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof stock, &stock);

@@ -1,5 +1,11 @@
 #include "platform/win32/Dpi.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <tuple>
+
+#include "platform/ProductPicture.h"
+
 namespace palvero::win32 {
 namespace {
 
@@ -10,6 +16,34 @@ Function User32(const char* name) {
   return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
                 : nullptr;
 }
+
+// The product's mark as an icon of size x size pixels, with its own transparency.
+HICON MakeIcon(int size) {
+  const picture::Image image = picture::DrawIcon(size);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = size;
+  info.bmiHeader.biHeight = -size;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;  // 0xAARRGGBB
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!colour || !bits) {
+    if (colour) DeleteObject(colour);
+    return nullptr;
+  }
+  std::copy(image.pixels.begin(), image.pixels.end(), static_cast<uint32_t*>(bits));
+  HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);  // unused where the colours have alpha
+  ICONINFO icon{TRUE, 0, 0, mask, colour};
+  HICON made = CreateIconIndirect(&icon);
+  DeleteObject(mask);
+  DeleteObject(colour);
+  return made;
+}
+
+constexpr int kSmallIconTwips = 240;  // 16 pixels at 96 dots per inch
+constexpr int kBigIconTwips = 480;
 
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
@@ -49,6 +83,17 @@ void SizeClient(HWND hwnd, const POINT* place, int width, int height, int dpi) {
   if (client.right != width || client.bottom != height)
     SetWindowPos(hwnd, nullptr, 0, 0, frame.cx + width - client.right,
                  frame.cy + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SetWindowIcons(HWND hwnd, int dpi, HICON& smallIcon, HICON& bigIcon) {
+  for (auto [which, icon, twips] : {std::tuple{ICON_SMALL, &smallIcon, kSmallIconTwips},
+                                    std::tuple{ICON_BIG, &bigIcon, kBigIconTwips}}) {
+    HICON old = *icon;
+    *icon = MakeIcon(units::TwipsToPixels(twips, dpi));
+    // Without an icon of its own the window shows its class's.
+    SendMessageW(hwnd, WM_SETICON, which, reinterpret_cast<LPARAM>(*icon));
+    if (old) DestroyIcon(old);
+  }
 }
 
 }  // namespace palvero::win32

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <tuple>
 
 #include "platform/Failure.h"
 #include "platform/ProductPicture.h"
@@ -31,34 +30,6 @@ HFONT MakeFont(const layout::Label& label, int dpi) {
                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                      DEFAULT_PITCH | FF_SWISS, label.face);
 }
-
-// The product's mark as an icon of size x size pixels, with its own transparency.
-HICON MakeIcon(int size) {
-  const picture::Image image = picture::DrawIcon(size);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = size;
-  info.bmiHeader.biHeight = -size;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;  // 0xAARRGGBB
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!colour || !bits) {
-    if (colour) DeleteObject(colour);
-    return nullptr;
-  }
-  std::copy(image.pixels.begin(), image.pixels.end(), static_cast<uint32_t*>(bits));
-  HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);  // unused where the colours have alpha
-  ICONINFO icon{TRUE, 0, 0, mask, colour};
-  HICON made = CreateIconIndirect(&icon);
-  DeleteObject(mask);
-  DeleteObject(colour);
-  return made;
-}
-
-constexpr int kSmallIconTwips = 240;  // 16 pixels at 96 dots per inch
-constexpr int kBigIconTwips = 480;
 
 void RegisterClasses(HINSTANCE instance, HICON icon, WNDPROC windowProc) {
   WNDCLASSEXW wc{};
@@ -179,14 +150,7 @@ void Win32Desktop::LayOut(int dpi, const RECT* suggested) {
   const POINT place = suggested ? POINT{suggested->left, suggested->top} : POINT{};
   SizeClient(hwnd_, suggested ? &place : nullptr, Pixels(layout::kClientWidth, dpi),
              Pixels(layout::kClientHeight, dpi), dpi);
-  // The window's icons, drawn at the sizes of this resolution.
-  for (auto [which, icon, twips] : {std::tuple{ICON_SMALL, &smallIcon_, kSmallIconTwips},
-                                    std::tuple{ICON_BIG, &bigIcon_, kBigIconTwips}}) {
-    HICON old = *icon;
-    *icon = MakeIcon(Pixels(twips, dpi));
-    SendMessageW(hwnd_, WM_SETICON, which, reinterpret_cast<LPARAM>(*icon ? *icon : icon_));
-    if (old) DestroyIcon(old);
-  }
+  SetWindowIcons(hwnd_, dpi, smallIcon_, bigIcon_);
   DrawPictureCanvas();
   Invalidate();
 }

@@ -129,6 +129,8 @@ Win32SearchPathDialog::Win32SearchPathDialog() { dpiX_ = dpiY_ = SystemDpi(); }
 Win32SearchPathDialog::~Win32SearchPathDialog() {
   if (hwnd_) DestroyWindow(hwnd_);
   if (font_) DeleteObject(font_);
+  for (HICON icon : {smallIcon_, bigIcon_})
+    if (icon) DestroyIcon(icon);
 }
 
 int Win32SearchPathDialog::ToPixelsX(int twips) const {
@@ -158,6 +160,7 @@ void Win32SearchPathDialog::LayOut(const RECT& suggested) {
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   }
   if (old) DeleteObject(old);
+  SetWindowIcons(hwnd_, dpiY_, smallIcon_, bigIcon_);
   const POINT place{suggested.left, suggested.top};
   SizeToLayout(&place);
   InvalidateRect(hwnd_, nullptr, TRUE);
@@ -217,6 +220,7 @@ void Win32SearchPathDialog::Create() {
   }
   dpiX_ = dpiY_ = WindowDpi(hwnd_);
   SizeToLayout(nullptr);
+  SetWindowIcons(hwnd_, dpiY_, smallIcon_, bigIcon_);
   if (font_) DeleteObject(font_);
   font_ = MakeDialogFont(dpiY_);
 
