@@ -27,7 +27,7 @@ uint32_t Pack(Colour c, double alpha = 1.0) {
 }
 
 // The description. Colours are 0x00RRGGBB; places in picture pixels.
-constexpr Colour kSkyTop = Rgb(0x12345F);   // the background at the top...
+constexpr Colour kSkyTop = Rgb(0x12345F);     // the background at the top...
 constexpr Colour kSkyBottom = Rgb(0x000000);  // ...fading to the black the labels sit on
 constexpr double kSkyFadeEnd = 290;
 constexpr Colour kDisc = Rgb(0x1C5C8C);
@@ -37,8 +37,8 @@ constexpr Colour kGold = Rgb(0xE8B84A);  // the ring and the tail of the "Q"
 // The mark: a disc in a ring, and the tail of the "Q" across the ring's lower right.
 struct Mark {
   double cx, cy;
-  double disc;                // radius of the disc
-  double ringIn, ringOut;     // radii of the ring
+  double disc;                                           // radius of the disc
+  double ringIn, ringOut;                                // radii of the ring
   double tailX0, tailY0, tailX1, tailY1, tailHalfWidth;  // the tail, from the centre
 };
 constexpr Mark kPictureMark{177, 118, 78, 78, 90, 46, 46, 86, 86, 8};
@@ -48,9 +48,7 @@ constexpr double kIconExtent = 96;  // the icon's square reaches this far from t
 
 // Share of a device pixel inside a shape whose signed distance (negative inside) from the
 // pixel's centre is `distance` picture pixels, at `scale` device pixels to a picture pixel.
-double Cover(double distance, double scale) {
-  return std::clamp(0.5 - distance * scale, 0.0, 1.0);
-}
+double Cover(double distance, double scale) { return std::clamp(0.5 - distance * scale, 0.0, 1.0); }
 
 double Length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
@@ -77,10 +75,10 @@ MarkCover CoverOf(const Mark& m, double x, double y, double scale) {
   const double ringMiddle = (m.ringIn + m.ringOut) / 2, ringHalf = (m.ringOut - m.ringIn) / 2;
   cover.disc = Cover(cover.centre - m.disc, scale);
   cover.ring = Cover(std::abs(cover.centre - ringMiddle) - ringHalf, scale);
-  cover.tail = Cover(SegmentDistance(x, y, m.cx + m.tailX0, m.cy + m.tailY0, m.cx + m.tailX1,
-                                     m.cy + m.tailY1) -
-                         m.tailHalfWidth,
-                     scale);
+  cover.tail = Cover(
+      SegmentDistance(x, y, m.cx + m.tailX0, m.cy + m.tailY0, m.cx + m.tailX1, m.cy + m.tailY1) -
+          m.tailHalfWidth,
+      scale);
   return cover;
 }
 
@@ -120,8 +118,8 @@ Image DrawPicture(int width, int height, double left, double top, double scale,
       }
       Colour c = Mix(sky, DiscColour(kPictureMark, cover), cover.disc * kDiscOpacity);
       c = Mix(c, kGold, std::max(cover.ring, cover.tail));
-      image.pixels[static_cast<size_t>(py) * image.width + px] = Pack(Mix(outside, c, inside)) &
-                                                                 0xFFFFFF;
+      image.pixels[static_cast<size_t>(py) * image.width + px] =
+          Pack(Mix(outside, c, inside)) & 0xFFFFFF;
     }
   }
   return image;

@@ -10,7 +10,7 @@
 
 namespace palvero::picture {
 
-inline constexpr int kWidth = 354;   // the picture at 96 dots per inch
+inline constexpr int kWidth = 354;  // the picture at 96 dots per inch
 inline constexpr int kHeight = 337;
 
 // Pixels as 0x00RRGGBB (0xAARRGGBB where a pixel may be transparent), rows from the top.

@@ -1,11 +1,11 @@
 // The product's picture and icon, drawn from their description: in place at 96 dots per inch,
 // sharp at every scale (an edge is never wider than a device pixel, as a stretched bitmap's
 // would be), and the icon's shape on a transparent square.
-#include "platform/ProductPicture.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "platform/ProductPicture.h"
 
 namespace palvero::picture {
 namespace {
@@ -83,9 +83,7 @@ TEST(ProductPictureTest, TheIconIsTheMarkOnATransparentSquare) {
   for (int size : {16, 24, 32, 48}) {
     const Image icon = DrawIcon(size);
     ASSERT_EQ(icon.pixels.size(), static_cast<size_t>(size * size));
-    auto alpha = [&](int x, int y) {
-      return icon.pixels[static_cast<size_t>(y) * size + x] >> 24;
-    };
+    auto alpha = [&](int x, int y) { return icon.pixels[static_cast<size_t>(y) * size + x] >> 24; };
     EXPECT_EQ(alpha(0, 0), 0u) << size;  // a corner: no mark
     EXPECT_EQ(alpha(size - 1, 0), 0u) << size;
     EXPECT_EQ(alpha(size / 2, size / 2), 255u) << size;  // the disc

@@ -32,18 +32,18 @@ TEST(DisplayDpiTest, XftDpiWinsElseThePhysicalSizeInWindowsSteps) {
     int expected;
   };
   const Case kCases[] = {
-      {0, 1024, 260, 96},    // Xvfb's made-up 100 dots per inch
-      {0, 1920, 508, 96},    // exactly 96
-      {0, 1920, 518, 96},    // a 24-inch screen of 94 dots per inch: 100 %
-      {0, 2560, 597, 120},   // a 27-inch screen of 109 dots per inch: 125 %
-      {0, 2880, 508, 144},   // 144: 150 %
-      {0, 3840, 508, 192},   // 192: 200 %
-      {0, 1024, 0, 96},      // no physical size: 96
+      {0, 1024, 260, 96},   // Xvfb's made-up 100 dots per inch
+      {0, 1920, 508, 96},   // exactly 96
+      {0, 1920, 518, 96},   // a 24-inch screen of 94 dots per inch: 100 %
+      {0, 2560, 597, 120},  // a 27-inch screen of 109 dots per inch: 125 %
+      {0, 2880, 508, 144},  // 144: 150 %
+      {0, 3840, 508, 192},  // 192: 200 %
+      {0, 1024, 0, 96},     // no physical size: 96
       {0, 0, 260, 96},
-      {144, 1024, 260, 144}, // the user's setting, whatever the screen says
-      {110, 3840, 508, 110}, // taken as it is, not stepped
+      {144, 1024, 260, 144},  // the user's setting, whatever the screen says
+      {110, 3840, 508, 110},  // taken as it is, not stepped
       {96.4, 3840, 508, 96},
-      {-1, 2880, 508, 144},  // no setting
+      {-1, 2880, 508, 144},      // no setting
       {100000, 1024, 260, 960},  // kept within reason
       {0, 100000, 1, 960},
       {1, 1024, 260, 48},

@@ -187,27 +187,38 @@ TEST_F(DpiLayoutTest, StatusWindowTakesItsTwipsAtTheMonitorsResolution) {
   EXPECT_TRUE(checked);
 }
 
+// Moves the window, as Windows does, to a monitor of each resolution in turn: WM_DPICHANGED
+// with a suggested place (10, 20 pixels off) and a size of its own. Each time the window must
+// stand at the suggested place and `check` sees the rest.
+void MoveToEachResolution(HWND hwnd, const std::function<void(const ExpectedSize&)>& check) {
+  RECT frame;
+  GetWindowRect(hwnd, &frame);
+  for (const ExpectedSize& s : kSizes) {
+    SCOPED_TRACE(s.dpi);
+    RECT suggested{frame.left + 10, frame.top + 20, frame.left + 50, frame.top + 50};
+    SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(s.dpi, s.dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+    RECT now;
+    GetWindowRect(hwnd, &now);
+    EXPECT_EQ(now.left, suggested.left);
+    EXPECT_EQ(now.top, suggested.top);
+    check(s);
+  }
+}
+
 // Moved to a monitor of another resolution, the window lays itself out again there.
 TEST_F(DpiLayoutTest, StatusWindowFollowsAMoveToAMonitorOfAnotherResolution) {
   Win32Desktop desktop;
   ScriptedEvents events;
   events.onActivate = [&] {
     HWND hwnd = desktop.hwnd();
-    RECT frame;
-    GetWindowRect(hwnd, &frame);
-    for (const ExpectedSize& s : kSizes) {
-      RECT suggested{frame.left, frame.top, frame.left + 100, frame.top + 100};
-      SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(s.dpi, s.dpi),
-                   reinterpret_cast<LPARAM>(&suggested));
-      RECT client, now;
+    MoveToEachResolution(hwnd, [&](const ExpectedSize& s) {
+      RECT client;
       GetClientRect(hwnd, &client);
-      GetWindowRect(hwnd, &now);
       EXPECT_EQ(desktop.dpi(), s.dpi);
-      EXPECT_EQ(now.left, frame.left);
-      EXPECT_EQ(now.top, frame.top);
-      EXPECT_EQ(client.right, s.statusWidth) << s.dpi;
-      EXPECT_EQ(client.bottom, s.statusHeight) << s.dpi;
-    }
+      EXPECT_EQ(client.right, s.statusWidth);
+      EXPECT_EQ(client.bottom, s.statusHeight);
+    });
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
   };
   desktop.Run(events);
@@ -302,19 +313,7 @@ TEST_F(DpiLayoutTest, DialogFollowsAMoveToAMonitorOfAnotherResolution) {
   DialogEvents events;
   events.onLoad = [&] {
     HWND hwnd = dialog.hwnd();
-    RECT frame;
-    GetWindowRect(hwnd, &frame);
-    for (const ExpectedSize& s : kSizes) {
-      SCOPED_TRACE(s.dpi);
-      RECT suggested{frame.left + 10, frame.top + 20, frame.left + 50, frame.top + 50};
-      SendMessageA(hwnd, WM_DPICHANGED, MAKEWPARAM(s.dpi, s.dpi),
-                   reinterpret_cast<LPARAM>(&suggested));
-      RECT now;
-      GetWindowRect(hwnd, &now);
-      EXPECT_EQ(now.left, frame.left + 10);
-      EXPECT_EQ(now.top, frame.top + 20);
-      ExpectDialogLaidOutAt(hwnd, s.dpi);
-    }
+    MoveToEachResolution(hwnd, [&](const ExpectedSize& s) { ExpectDialogLaidOutAt(hwnd, s.dpi); });
     dialog.Close();
   };
   dialog.Run(events);

@@ -28,7 +28,8 @@ int DotsPerInch(double xftDpi, int widthPixels, int widthMillimetres) {
   } else if (widthPixels > 0 && widthMillimetres > 0) {
     dpi = std::round(widthPixels * kMillimetresPerInch / widthMillimetres / kStep) * kStep;
   }
-  return static_cast<int>(std::clamp(dpi, static_cast<double>(kLowest), static_cast<double>(kHighest)));
+  return static_cast<int>(
+      std::clamp(dpi, static_cast<double>(kLowest), static_cast<double>(kHighest)));
 }
 
 double XftDpi(const std::string& resources) {

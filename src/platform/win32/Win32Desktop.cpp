@@ -121,9 +121,9 @@ void Win32Desktop::CreateStatusWindow() {
                            nullptr);
   // Made at the system's resolution, then laid out at its own monitor's.
   const int systemDpi = SystemDpi();
-  const SIZE frame = FrameSize(Pixels(layout::kClientWidth, systemDpi),
-                               Pixels(layout::kClientHeight, systemDpi), kStyle, kExStyle,
-                               systemDpi);
+  const SIZE frame =
+      FrameSize(Pixels(layout::kClientWidth, systemDpi), Pixels(layout::kClientHeight, systemDpi),
+                kStyle, kExStyle, systemDpi);
   hwnd_ = CreateWindowExW(kExStyle, layout::kWindowClass, Widen(layout::kCaption).c_str(), kStyle,
                           CW_USEDEFAULT, CW_USEDEFAULT, frame.cx, frame.cy, owner_, nullptr,
                           instance, this);
@@ -316,8 +316,7 @@ void Win32Desktop::Paint() {
     }
     HGDIOBJ oldFont = SelectObject(memory, d.font);
     SetTextColor(memory, d.color);
-    RECT place{Pixels(d.label.left, dpi_), Pixels(d.label.top, dpi_), client.right,
-               client.bottom};
+    RECT place{Pixels(d.label.left, dpi_), Pixels(d.label.top, dpi_), client.right, client.bottom};
     DrawTextW(memory, wide.c_str(), static_cast<int>(wide.size()), &place,
               DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     SelectObject(memory, oldFont);

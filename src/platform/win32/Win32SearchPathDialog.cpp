@@ -33,14 +33,16 @@ struct Placed {
   int id;
   TwipRect place;
 };
-// Where each control goes; the drive list's height includes its drop-down.
-constexpr Placed kPlaces[] = {
-    {kIdDriveBuscar, {layout::kDriveBuscar.left, layout::kDriveBuscar.top,
-                      layout::kDriveBuscar.width, layout::kDriveBuscar.height * kDropDownLines}},
-    {kIdDirBuscar, layout::kDirBuscar},
-    {kIdPathBuscar, layout::kPathBuscar},
-    {kIdAceptar, layout::kCmdAceptar},
-    {kIdCancelar, layout::kCmdCancelar}};
+// The drive list's height includes its drop-down.
+constexpr int kDropDownHeight = layout::kDriveBuscar.height * kDropDownLines;
+constexpr TwipRect kDriveDropDown{layout::kDriveBuscar.left, layout::kDriveBuscar.top,
+                                  layout::kDriveBuscar.width, kDropDownHeight};
+// Where each control goes.
+constexpr Placed kPlaces[] = {{kIdDriveBuscar, kDriveDropDown},
+                              {kIdDirBuscar, layout::kDirBuscar},
+                              {kIdPathBuscar, layout::kPathBuscar},
+                              {kIdAceptar, layout::kCmdAceptar},
+                              {kIdCancelar, layout::kCmdCancelar}};
 
 constexpr const TwipRect& PlaceOf(int id) {
   for (const Placed& p : kPlaces)
@@ -133,12 +135,8 @@ Win32SearchPathDialog::~Win32SearchPathDialog() {
     if (icon) DestroyIcon(icon);
 }
 
-int Win32SearchPathDialog::ToPixelsX(int twips) const {
-  return units::TwipsToPixels(twips, dpiX_);
-}
-int Win32SearchPathDialog::ToPixelsY(int twips) const {
-  return units::TwipsToPixels(twips, dpiY_);
-}
+int Win32SearchPathDialog::ToPixelsX(int twips) const { return units::TwipsToPixels(twips, dpiX_); }
+int Win32SearchPathDialog::ToPixelsY(int twips) const { return units::TwipsToPixels(twips, dpiY_); }
 
 SIZE Win32SearchPathDialog::Frame() const {
   return FrameSize(ToPixelsX(layout::kClientWidth), ToPixelsY(layout::kClientHeight), kStyle,
@@ -155,8 +153,8 @@ void Win32SearchPathDialog::LayOut(const RECT& suggested) {
   font_ = MakeDialogFont(dpiY_);
   for (const Placed& p : kPlaces) {
     HWND control = GetDlgItem(hwnd_, p.id);
-    MoveWindow(control, ToPixelsX(p.place.left), ToPixelsY(p.place.top),
-               ToPixelsX(p.place.width), ToPixelsY(p.place.height), FALSE);
+    MoveWindow(control, ToPixelsX(p.place.left), ToPixelsY(p.place.top), ToPixelsX(p.place.width),
+               ToPixelsY(p.place.height), FALSE);
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   }
   if (old) DeleteObject(old);
@@ -211,9 +209,9 @@ void Win32SearchPathDialog::Create() {
   dpiX_ = dpiY_ = SystemDpi();
   const SIZE outer = Frame();
   closed_ = false;
-  hwnd_ = CreateWindowExA(kExStyle, kClassName, ToAcp(layout::kTitle).c_str(), kStyle,
-                          CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr,
-                          instance, this);
+  hwnd_ =
+      CreateWindowExA(kExStyle, kClassName, ToAcp(layout::kTitle).c_str(), kStyle, CW_USEDEFAULT,
+                      CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr, instance, this);
   if (!hwnd_) {
     closed_ = true;
     throw RuntimeError(kErrInvalidArgument, "the dialog window could not be made");
@@ -225,8 +223,8 @@ void Win32SearchPathDialog::Create() {
   font_ = MakeDialogFont(dpiY_);
 
   // In tab order.
-  drives_ = Control("COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
-                    PlaceOf(kIdDriveBuscar), kIdDriveBuscar);
+  drives_ = Control("COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, PlaceOf(kIdDriveBuscar),
+                    kIdDriveBuscar);
   folders_ =
       Control("LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
               PlaceOf(kIdDirBuscar), kIdDirBuscar);

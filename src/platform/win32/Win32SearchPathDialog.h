@@ -69,7 +69,7 @@ class Win32SearchPathDialog final : public SearchPathDialog {
   HWND drives_ = nullptr;
   HWND folders_ = nullptr;
   HWND text_ = nullptr;
-  HFONT font_ = nullptr;  // the dialog font at dpiY_
+  HFONT font_ = nullptr;       // the dialog font at dpiY_
   HICON smallIcon_ = nullptr;  // the window's icons at dpiY_
   HICON bigIcon_ = nullptr;
   int dpiX_ = 96;  // what the window is laid out at
