@@ -72,15 +72,15 @@ TEST(DisplayDpiTest, XftDpiIsReadAsXlibReadsTheResourceDatabase) {
   for (const Case& c : kCases) EXPECT_DOUBLE_EQ(XftDpi(c.resources), c.expected) << c.resources;
 }
 
-// Sets Xft.dpi on the display's root window, as a desktop's settings daemon does. The
-// connection stays open, so that a server that resets when its last client leaves keeps it.
+// Sets Xft.dpi on the display's root window, as a desktop's settings daemon does. The tests'
+// own Xvfb does not reset when this connection leaves, so the property stays.
 bool SetXftDpi(const char* resources) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
   XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(resources),
                   static_cast<int>(std::char_traits<char>::length(resources)));
-  XSync(display, 0);
+  XCloseDisplay(display);
   return true;
 }
 
