@@ -38,8 +38,6 @@ inline constexpr TwipRect kCmdAceptar{3480, 1080, 1215, 375};
 inline constexpr TwipRect kCmdCancelar{3480, 1680, 1215, 375};
 inline constexpr const char* kAceptarText = "Ok";
 inline constexpr const char* kCancelarText = "Cancel";
-// The twips of one pixel at 96 dots per inch, for layers that have no better measure.
-inline constexpr int kTwipsPerPixel = 15;
 }  // namespace search_path_layout
 
 // The events of the window, named after the control that raises them.

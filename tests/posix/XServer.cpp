@@ -32,8 +32,10 @@ bool EnsureDisplay() {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return false;
   std::string fd = std::to_string(pipeFds[1]);
-  const char* argv[] = {"Xvfb",    "-displayfd", fd.c_str(),    "-nolisten", "tcp",
-                        "-screen", "0",          "1024x768x24", nullptr};
+  // -noreset: without it the server resets whenever its last client leaves (a case's child
+  // process ending), and a window opened meanwhile finds no display.
+  const char* argv[] = {"Xvfb",     "-displayfd", fd.c_str(), "-nolisten",   "tcp",
+                        "-noreset", "-screen",    "0",        "1024x768x24", nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "platform/Failure.h"
+#include "platform/ProductPicture.h"
 #include "platform/win32/StatusWindowLayout.h"
 #include "platform/win32/Win32Desktop.h"
-#include "platform/win32/resource.h"
 #include "win32/Win32TestSupport.h"
 
 namespace palvero::win32 {
@@ -103,22 +103,19 @@ TEST_F(StatusWindowTest, TheLabelsAreDrawnOverThePictureInTheirColours) {
     window().Repaint();
     HDC dc = GetDC(hwnd());
     // imgQuenlo at (-1, -1): client pixel (x, y) is picture pixel (x + 1, y + 1).
-    HBITMAP logo =
-        static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_QUENLO),
-                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    ASSERT_NE(logo, nullptr);
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, logo);
+    const picture::Image logo =
+        picture::DrawPicture(picture::kWidth, picture::kHeight, 0, 0, 1.0, 0);
+    auto logoAt = [&](int x, int y) {
+      const uint32_t p = logo.pixels[static_cast<size_t>(y) * logo.width + x];
+      return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    };
     // A row and a column through the ring of the logo, whose edges show any shift.
     int differing = 0;
     for (int x = 0; x < 353; ++x)
-      if (GetPixel(dc, x, 119) != GetPixel(memory, x + 1, 120)) ++differing;
+      if (GetPixel(dc, x, 119) != logoAt(x + 1, 120)) ++differing;
     for (int y = 0; y < 260; ++y)
-      if (GetPixel(dc, 176, y) != GetPixel(memory, 177, y + 1)) ++differing;
+      if (GetPixel(dc, 176, y) != logoAt(177, y + 1)) ++differing;
     EXPECT_EQ(differing, 0);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(logo);
     // The picture is 354 pixels wide from -1: the last two columns show the background.
     EXPECT_EQ(GetPixel(dc, 353, 100), GetSysColor(layout::kBackgroundSysColor));
     EXPECT_EQ(GetPixel(dc, 354, 100), GetSysColor(layout::kBackgroundSysColor));

@@ -12,6 +12,8 @@
 #include <exception>
 
 #include "platform/Failure.h"
+#include "platform/ScreenUnits.h"
+#include "platform/posix/DisplayDpi.h"
 #include "platform/posix/Fonts.h"
 #include "platform/posix/MessageBox.h"
 #include "platform/posix/StatusArt.h"
@@ -20,16 +22,14 @@ namespace palvero::posix {
 
 namespace {
 
-// Layout in pixels (twips / 15).
-constexpr int kClientW = 355;  // 5325 twips
-constexpr int kClientH = 298;  // 4470 twips
-constexpr int kPictureX = -1;  // -15 twips
-constexpr int kPictureY = -1;
-constexpr int kLoadingX = 23;     // 345 twips
-constexpr int kVersionX = 250;    // 3750 twips
-constexpr int kLabelY = 272;      // 4080 twips
-constexpr int kLoadingSize = 13;  // 9.75 points at 96 dots per inch
-constexpr int kVersionSize = 11;  // 8.25 points
+// Layout in twips and points, laid out at the display's resolution (DisplayDpi.h).
+constexpr int kClientWidth = 5325;
+constexpr int kClientHeight = 4470;
+constexpr int kLoadingLeft = 345;
+constexpr int kVersionLeft = 3750;
+constexpr int kLabelTop = 4080;
+constexpr int kLoadingPoints = 975;  // hundredths: 9.75 pt
+constexpr int kVersionPoints = 825;
 constexpr const char* kCaption = "Palvero";
 constexpr const char* kInitialLoading = "LOADING ...";
 
@@ -51,16 +51,18 @@ constexpr long kNetWmStateAdd = 1;
 
 class StatusForm : public Fl_Double_Window {
  public:
-  explicit StatusForm(FltkDesktop& desktop)
-      : Fl_Double_Window(kClientW, kClientH, kCaption),
+  StatusForm(FltkDesktop& desktop, int dpi)
+      : Fl_Double_Window(units::TwipsToPixels(kClientWidth, dpi),
+                         units::TwipsToPixels(kClientHeight, dpi), kCaption),
         desktop_(desktop),
-        logoPixels_(LogoPixels()),
-        logo_(logoPixels_.data(), kLogoWidth, kLogoHeight, 3),
+        dpi_(dpi),
+        canvasPixels_(CanvasPixels(w(), h(), dpi, 0x000000)),
+        canvas_(canvasPixels_.data(), w(), h(), 3),
         iconPixels_(IconPixels()),
         icon_(iconPixels_.data(), kIconSize, kIconSize, 4) {
     end();
     color(FL_BLACK);  // system colour 7, the menu text
-    size_range(kClientW, kClientH, kClientW, kClientH);
+    size_range(w(), h(), w(), h());
     xclass("Palvero");
     icon(&icon_);
     callback(OnWindowCallback, this);
@@ -68,12 +70,12 @@ class StatusForm : public Fl_Double_Window {
 
   void draw() override {
     drawn_ = true;
-    fl_color(color());
-    fl_rectf(0, 0, w(), h());
-    logo_.draw(kPictureX, kPictureY);
-    DrawLabel(loading_, kArialBold, kLoadingSize, fl_rgb_color(255, 255, 128), kLoadingX);
-    DrawLabel(version_, kArial, kVersionSize, fl_rgb_color(192, 192, 192), kVersionX);
+    canvas_.draw(0, 0);  // the background and imgQuenlo
+    DrawLabel(loading_, kArialBold, kLoadingPoints, fl_rgb_color(255, 255, 128), kLoadingLeft);
+    DrawLabel(version_, kArial, kVersionPoints, fl_rgb_color(192, 192, 192), kVersionLeft);
   }
+
+  int dpi() const { return dpi_; }
 
   std::string loading_ = kInitialLoading;
   std::string version_;
@@ -87,16 +89,19 @@ class StatusForm : public Fl_Double_Window {
   }
 
   // A label that sizes itself to its text, with a transparent background.
-  static void DrawLabel(const std::string& text, Fl_Font font, int size, Fl_Color colour, int x) {
+  void DrawLabel(const std::string& text, Fl_Font font, int points, Fl_Color colour,
+                 int left) const {
     if (text.empty()) return;
-    fl_font(font, size);
+    fl_font(font, units::PointsToPixels(points, dpi_));
     fl_color(colour);
-    fl_draw(text.c_str(), x, kLabelY + fl_height() - fl_descent());
+    fl_draw(text.c_str(), units::TwipsToPixels(left, dpi_),
+            units::TwipsToPixels(kLabelTop, dpi_) + fl_height() - fl_descent());
   }
 
   FltkDesktop& desktop_;
-  std::vector<unsigned char> logoPixels_;
-  Fl_RGB_Image logo_;
+  int dpi_;
+  std::vector<unsigned char> canvasPixels_;
+  Fl_RGB_Image canvas_;
   std::vector<unsigned char> iconPixels_;
   Fl_RGB_Image icon_;
 };
@@ -115,7 +120,7 @@ int FltkDesktop::Run(StatusWindowEvents& events) {
   events_ = &events;
   fl_open_display();
   LoadFonts();
-  form_ = std::make_unique<StatusForm>(*this);
+  form_ = std::make_unique<StatusForm>(*this, DisplayDotsPerInch());
   EnableTimer(TimerId::Carga, true);
   EnableTimer(TimerId::Apagado, false);
   trace_.Line("load", "");
@@ -123,7 +128,7 @@ int FltkDesktop::Run(StatusWindowEvents& events) {
 
   int sx, sy, sw, sh;
   Fl::screen_xywh(sx, sy, sw, sh, 0);
-  form_->position(sx + (sw - kClientW) / 2, sy + (sh - kClientH) / 2);
+  form_->position(sx + (sw - form_->w()) / 2, sy + (sh - form_->h()) / 2);
   form_->show();
   HintWindowManager();
   // Activation follows once the window is on the screen; a window manager that never maps
@@ -243,6 +248,10 @@ void FltkDesktop::CloseRequested() {
   form_->hide();
   closed_ = true;
 }
+
+int FltkDesktop::WindowDpi() const { return form_ ? form_->dpi() : 0; }
+int FltkDesktop::WindowWidth() const { return form_ ? form_->w() : 0; }
+int FltkDesktop::WindowHeight() const { return form_ ? form_->h() : 0; }
 
 void FltkDesktop::Watch(int fd, std::function<void()> readable) {
   watched_[fd] = std::move(readable);

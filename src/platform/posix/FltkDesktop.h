@@ -2,10 +2,11 @@
 // window layout gives it, its two timers, the message loop, modal boxes (MessageBox.h) and
 // ending the program.
 //
-// - The window: client area 355 x 298 pixels (5325 x 4470 twips at 15 twips to the pixel),
-//   the logo picture at (-1, -1) filling it, the labels drawn over it (lblLoading at (23, 272)
-//   in bold Arial of 13 pixels, red 255 green 255 blue 128; lblVersion at (250, 272) in Arial
-//   of 11 pixels, silver), on the menu-text colour (black). Fixed size; the window manager is
+// - The window: client area 5325 x 4470 twips (355 x 298 pixels at 96 dots per inch), laid out
+//   at the display's resolution (DisplayDpi.h); the product's picture at (-15, -15) twips
+//   filling it, the labels drawn over it (lblLoading at (345, 4080) in bold Arial of 9.75 pt,
+//   red 255 green 255 blue 128; lblVersion at (3750, 4080) in Arial of 8.25 pt, silver), on the
+//   menu-text colour (black). Fixed size; the window manager is
 //   asked for moving and closing only (no minimize, no maximize) and to keep it out of the
 //   taskbar. Centred on the screen when first shown.
 // - Closing: the window's callback ignores Escape, and hands every close request (close box,
@@ -60,6 +61,10 @@ class FltkDesktop : public Desktop, public StatusWindow, public ExitWatcher {
 
   // Called by the window.
   void CloseRequested();
+  // The status window's dots per inch and client size while it exists, for the layer's tests.
+  int WindowDpi() const;
+  int WindowWidth() const;
+  int WindowHeight() const;
 
  private:
   struct Timer {

@@ -17,6 +17,8 @@
 #include <system_error>
 
 #include "platform/Failure.h"
+#include "platform/ScreenUnits.h"
+#include "platform/posix/DisplayDpi.h"
 #include "platform/posix/StatusArt.h"
 
 namespace palvero::posix {
@@ -78,8 +80,6 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
            std::tolower(static_cast<unsigned char>(y));
   });
 }
-
-int Pixels(int twips) { return twips / layout::kTwipsPerPixel; }
 
 }  // namespace
 
@@ -166,6 +166,7 @@ class PosixSearchPathDialog::Window {
         iconPixels_(IconPixels()),
         icon_(iconPixels_.data(), kIconSize, kIconSize, 4),
         window_(Pixels(layout::kClientWidth), Pixels(layout::kClientHeight), layout::kTitle) {
+    window_.labelsize(FontSize());
     window_.icon(&icon_);  // the status window's icon
     // In tab order.
     drives_ = Place<Fl_Choice>(layout::kDriveBuscar);
@@ -233,9 +234,16 @@ class PosixSearchPathDialog::Window {
   }
 
  private:
+  int Pixels(int twips) const { return units::TwipsToPixels(twips, owner_.dpi_); }
+  // FLTK's normal size is that of 96 dots per inch.
+  int FontSize() const { return FL_NORMAL_SIZE * owner_.dpi_ / units::kDefaultDpi; }
+
   template <typename W>
   W* Place(const TwipRect& r, const char* label = nullptr) {
-    return new W(Pixels(r.left), Pixels(r.top), Pixels(r.width), Pixels(r.height), label);
+    auto* widget = new W(Pixels(r.left), Pixels(r.top), Pixels(r.width), Pixels(r.height), label);
+    widget->labelsize(FontSize());
+    if constexpr (requires { widget->textsize(FontSize()); }) widget->textsize(FontSize());
+    return widget;
   }
 
   // Menu labels treat "/", "\", "&" and "_" specially.
@@ -338,6 +346,7 @@ PosixSearchPathDialog::~PosixSearchPathDialog() = default;
 void PosixSearchPathDialog::Run(SearchPathDialogEvents& events) {
   // Loading: the process's current directory, the text box empty.
   state_ = std::make_unique<DirectoryListState>(paths_);
+  dpi_ = DisplayDotsPerInch();
   window_ = std::make_unique<Window>(*this);
   events_ = &events;
   // The frame's size is known once the window is shown, so load follows the showing here.
@@ -372,32 +381,36 @@ void PosixSearchPathDialog::SetPathText(const std::string& text) {
 }
 
 float PosixSearchPathDialog::Width() {
-  return static_cast<float>(window_ ? window_->OuterWidth() * layout::kTwipsPerPixel
-                                    : layout::kClientWidth);
+  return window_ ? Twips(window_->OuterWidth()) : static_cast<float>(layout::kClientWidth);
 }
 
 float PosixSearchPathDialog::Height() {
-  return static_cast<float>(window_ ? window_->OuterHeight() * layout::kTwipsPerPixel
-                                    : layout::kClientHeight);
+  return window_ ? Twips(window_->OuterHeight()) : static_cast<float>(layout::kClientHeight);
 }
 
 float PosixSearchPathDialog::ScreenWidth() {
   int x, y, w, h;
   Fl::screen_xywh(x, y, w, h, 0);
-  return static_cast<float>(w * layout::kTwipsPerPixel);
+  return Twips(w);
 }
 
 float PosixSearchPathDialog::ScreenHeight() {
   int x, y, w, h;
   Fl::screen_xywh(x, y, w, h, 0);
-  return static_cast<float>(h * layout::kTwipsPerPixel);
+  return Twips(h);
 }
 
 void PosixSearchPathDialog::Move(float left, float top) {
   if (!window_) return;
-  window_->MoveOuter(static_cast<int>(std::lround(left / layout::kTwipsPerPixel)),
-                     static_cast<int>(std::lround(top / layout::kTwipsPerPixel)));
+  window_->MoveOuter(static_cast<int>(std::lround(left * dpi_ / units::kTwipsPerInch)),
+                     static_cast<int>(std::lround(top * dpi_ / units::kTwipsPerInch)));
 }
+
+float PosixSearchPathDialog::Twips(int pixels) const {
+  return static_cast<float>(pixels) * units::kTwipsPerInch / static_cast<float>(dpi_);
+}
+
+int PosixSearchPathDialog::Dpi() const { return dpi_; }
 
 void PosixSearchPathDialog::Close() {
   if (window_) window_->Close();

@@ -66,13 +66,19 @@ class PosixSearchPathDialog final : public SearchPathDialog {
   void Move(float left, float top) override;
   void Close() override;
 
+  // The dots per inch the window is laid out at (the display's, DisplayDpi.h).
+  int Dpi() const;
+
   class Window;
 
  private:
+  float Twips(int pixels) const;
+
   PathMap paths_;
   std::unique_ptr<DirectoryListState> state_;
   std::unique_ptr<Window> window_;
   SearchPathDialogEvents* events_ = nullptr;
+  int dpi_ = 96;
 };
 
 }  // namespace palvero::posix

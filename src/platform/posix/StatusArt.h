@@ -1,16 +1,16 @@
-// The pictures of the status window, drawn by the program itself: the 354 x 337 logo picture
-// (imgQuenlo) and the 16 x 16 window icon. 24-bit RGB, rows from the top.
+// The status window's pictures as FLTK takes them: the product's picture (ProductPicture.h)
+// drawn over the client area, and the window icon, as bytes.
 #pragma once
 
 #include <vector>
 
 namespace palvero::posix {
 
-inline constexpr int kLogoWidth = 354;
-inline constexpr int kLogoHeight = 337;
 inline constexpr int kIconSize = 16;
 
-std::vector<unsigned char> LogoPixels();  // kLogoWidth * kLogoHeight * 3 bytes
+// The client area of width x height pixels at `dpi`: imgQuenlo at -15, -15 twips on the
+// background `background` (0x00RRGGBB). 24-bit RGB, rows from the top.
+std::vector<unsigned char> CanvasPixels(int width, int height, int dpi, unsigned background);
 std::vector<unsigned char> IconPixels();  // kIconSize * kIconSize * 4 bytes (RGBA)
 
 }  // namespace palvero::posix

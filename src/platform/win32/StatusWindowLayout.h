@@ -1,13 +1,11 @@
-// How frmIcono is laid out and timed on Win32. Places and sizes are in twips, drawn at 15 twips
-// to a pixel (96 dots per inch) whatever the screen's resolution, as the window was designed.
+// How frmIcono is laid out and timed on Win32. Places and sizes are in twips, laid out at the
+// resolution of the window's monitor (units::TwipsToPixels): 15 twips to a pixel at 96 dots per
+// inch, as the window was designed, 10 at 144.
 #pragma once
 
 #include <cstdint>
 
 namespace palvero::win32::layout {
-
-inline constexpr int kTwipsPerPixel = 15;
-inline constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
 
 inline constexpr const wchar_t* kWindowClass = L"frmIcono";
 inline constexpr const char* kCaption = "Palvero";
@@ -29,11 +27,10 @@ inline constexpr Label kLblVersion{3750, 4080, L"Arial", 825, false};
 inline constexpr Label kLblLoading{345, 4080, L"Arial", 975, true};
 inline constexpr const char* kLoadingAtCreation = "LOADING ...";
 
-// imgQuenlo: the logo, shown unscaled and clipped by the client area.
+// imgQuenlo: the picture (ProductPicture.h), 354 x 337 pixels at 96 dots per inch and drawn at
+// that size in twips at any other, clipped by the client area.
 inline constexpr int kPictureLeft = -15;
 inline constexpr int kPictureTop = -15;
-inline constexpr int kPictureWidthPx = 354;
-inline constexpr int kPictureHeightPx = 337;
 
 inline constexpr unsigned kCargaIntervalMs = 500;
 inline constexpr unsigned kApagadoIntervalMs = 5000;

@@ -1,9 +1,13 @@
 #include "platform/win32/Win32Desktop.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/Failure.h"
+#include "platform/ProductPicture.h"
+#include "platform/ScreenUnits.h"
 #include "platform/win32/AnsiText.h"
+#include "platform/win32/Dpi.h"
 #include "platform/win32/StatusWindowLayout.h"
 #include "platform/win32/resource.h"
 
@@ -18,12 +22,10 @@ constexpr DWORD kExStyle = 0;
 size_t Index(LabelId label) { return label == LabelId::Loading ? 0 : 1; }
 size_t Index(TimerId timer) { return timer == TimerId::Carga ? 0 : 1; }
 
-HFONT MakeFont(const layout::Label& label) {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  // Points to pixels at the screen's resolution, rounded as the font mapper does.
-  const int height = -MulDiv(label.pointsHundredths, dpi, 7200);
+int Pixels(int twips, int dpi) { return units::TwipsToPixels(twips, dpi); }
+
+HFONT MakeFont(const layout::Label& label, int dpi) {
+  const int height = -units::PointsToPixels(label.pointsHundredths, dpi);
   return CreateFontW(height, 0, 0, 0, label.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                      DEFAULT_PITCH | FF_SWISS, label.face);
@@ -113,27 +115,20 @@ void Win32Desktop::CreateStatusWindow() {
   if (!icon_)
     icon_ = static_cast<HICON>(
         LoadImageW(instance, MAKEINTRESOURCEW(IDI_PALVERO), IMAGE_ICON, 16, 16, 0));
-  if (!picture_)
-    picture_ = static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(IDB_QUENLO), IMAGE_BITMAP,
-                                               0, 0, LR_CREATEDIBSECTION));
-  if (!versionFont_) versionFont_ = MakeFont(layout::kLblVersion);
-  if (!loadingFont_) loadingFont_ = MakeFont(layout::kLblLoading);
   RegisterClasses(instance, icon_, &WindowProc);
 
   owner_ = CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
                            nullptr);
-  RECT frame{0, 0, layout::Px(layout::kClientWidth), layout::Px(layout::kClientHeight)};
-  AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  hwnd_ =
-      CreateWindowExW(kExStyle, layout::kWindowClass, Widen(layout::kCaption).c_str(), kStyle,
-                      CW_USEDEFAULT, CW_USEDEFAULT, width, height, owner_, nullptr, instance, this);
+  // Made at the system's resolution, then laid out at its own monitor's.
+  const int systemDpi = SystemDpi();
+  const SIZE frame =
+      FrameSize(Pixels(layout::kClientWidth, systemDpi), Pixels(layout::kClientHeight, systemDpi),
+                kStyle, kExStyle, systemDpi);
+  hwnd_ = CreateWindowExW(kExStyle, layout::kWindowClass, Widen(layout::kCaption).c_str(), kStyle,
+                          CW_USEDEFAULT, CW_USEDEFAULT, frame.cx, frame.cy, owner_, nullptr,
+                          instance, this);
   if (!hwnd_) throw RuntimeError(kErrObjectRequired, "the status window cannot be created");
-  if (icon_) {
-    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
-    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-  }
+  LayOut(WindowDpi(hwnd_), nullptr);
 
   // The state at creation.
   captions_[Index(LabelId::Loading)] = layout::kLoadingAtCreation;
@@ -144,6 +139,47 @@ void Win32Desktop::CreateStatusWindow() {
     timer = Timer{false, 0, timer.intervalMs};
   }
   SetTimerEnabled(TimerId::Carga, true);
+}
+
+void Win32Desktop::LayOut(int dpi, const RECT* suggested) {
+  dpi_ = dpi;
+  for (HFONT* font : {&versionFont_, &loadingFont_})
+    if (*font) DeleteObject(*font);
+  versionFont_ = MakeFont(layout::kLblVersion, dpi);
+  loadingFont_ = MakeFont(layout::kLblLoading, dpi);
+  const POINT place = suggested ? POINT{suggested->left, suggested->top} : POINT{};
+  SizeClient(hwnd_, suggested ? &place : nullptr, Pixels(layout::kClientWidth, dpi),
+             Pixels(layout::kClientHeight, dpi), dpi);
+  SetWindowIcons(hwnd_, dpi, smallIcon_, bigIcon_);
+  DrawPictureCanvas();
+  Invalidate();
+}
+
+// The client area's background and imgQuenlo, drawn once per resolution at the client's size.
+void Win32Desktop::DrawPictureCanvas() {
+  if (picture_) DeleteObject(picture_);
+  picture_ = nullptr;
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const COLORREF background = GetSysColor(layout::kBackgroundSysColor);
+  const picture::Image image = picture::DrawPicture(
+      client.right, client.bottom, units::TwipsToPixelsExact(layout::kPictureLeft, dpi_),
+      units::TwipsToPixelsExact(layout::kPictureTop, dpi_),
+      static_cast<double>(dpi_) / units::kDefaultDpi,
+      static_cast<uint32_t>(GetRValue(background)) << 16 | GetGValue(background) << 8 |
+          GetBValue(background));
+  if (image.pixels.empty()) return;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = image.width;
+  info.bmiHeader.biHeight = -image.height;  // rows from the top, as the image holds them
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;  // 0x00RRGGBB is a 32-bit DIB's own pixel
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  picture_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (picture_ && bits)
+    std::copy(image.pixels.begin(), image.pixels.end(), static_cast<uint32_t*>(bits));
 }
 
 void Win32Desktop::DestroyStatusWindow() {
@@ -160,8 +196,10 @@ void Win32Desktop::DestroyStatusWindow() {
     if (object) DeleteObject(object);
   versionFont_ = loadingFont_ = nullptr;
   picture_ = nullptr;
-  if (icon_) DestroyIcon(icon_);
-  icon_ = nullptr;
+  for (HICON* icon : {&icon_, &smallIcon_, &bigIcon_}) {
+    if (*icon) DestroyIcon(*icon);
+    *icon = nullptr;
+  }
 }
 
 int Win32Desktop::Run(StatusWindowEvents& events) {
@@ -254,8 +292,7 @@ void Win32Desktop::Paint() {
   if (picture_) {
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, picture_);
-    BitBlt(memory, layout::Px(layout::kPictureLeft), layout::Px(layout::kPictureTop),
-           layout::kPictureWidthPx, layout::kPictureHeightPx, source, 0, 0, SRCCOPY);
+    BitBlt(memory, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
     SelectObject(source, old);
     DeleteDC(source);
   }
@@ -279,7 +316,7 @@ void Win32Desktop::Paint() {
     }
     HGDIOBJ oldFont = SelectObject(memory, d.font);
     SetTextColor(memory, d.color);
-    RECT place{layout::Px(d.label.left), layout::Px(d.label.top), client.right, client.bottom};
+    RECT place{Pixels(d.label.left, dpi_), Pixels(d.label.top, dpi_), client.right, client.bottom};
     DrawTextW(memory, wide.c_str(), static_cast<int>(wide.size()), &place,
               DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     SelectObject(memory, oldFont);
@@ -315,6 +352,13 @@ LRESULT Win32Desktop::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       return 1;  // the paint covers the whole client area
     case WM_PAINT:
       Paint();
+      return 0;
+    case WM_DPICHANGED:  // moved to a monitor of another resolution
+      LayOut(LOWORD(wParam), &SuggestedRect(lParam));
+      return 0;
+    case WM_SYSCOLORCHANGE:
+      DrawPictureCanvas();
+      Invalidate();
       return 0;
     case WM_TIMER:
       for (size_t i = 0; i < timers_.size(); ++i) {

@@ -1,6 +1,8 @@
 // The desktop on Win32: frmIcono as a top-level window drawn by this layer (the picture and the
-// two transparent labels painted over it), its timers as SetTimer timers, the thread's message
-// loop, MessageBoxA and ExitProcess. This layer may hold only code that is generic to Win32.
+// two transparent labels painted over it, laid out from their twips at the resolution of the
+// window's monitor and again when it moves to a monitor of another one), its timers as SetTimer
+// timers, the thread's message loop, MessageBoxA and ExitProcess. This layer may hold only code
+// that is generic to Win32.
 #pragma once
 
 #include <windows.h>
@@ -53,6 +55,8 @@ class Win32Desktop final : public Desktop {
 
   // The status window's handle while it exists, else null.
   HWND hwnd() const { return hwnd_; }
+  // The dots per inch the window is laid out at.
+  int dpi() const { return dpi_; }
 
  private:
   friend class Win32StatusWindow;
@@ -66,6 +70,8 @@ class Win32Desktop final : public Desktop {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateStatusWindow();
   void DestroyStatusWindow();
+  void LayOut(int dpi, const RECT* suggested);
+  void DrawPictureCanvas();
   void Paint();
   void SetTimerEnabled(TimerId timer, bool enabled);
   void Invalidate();
@@ -75,10 +81,13 @@ class Win32Desktop final : public Desktop {
   StatusWindowEvents* events_ = nullptr;
   HWND owner_ = nullptr;  // hidden owner: keeps the status window off the taskbar
   HWND hwnd_ = nullptr;
+  int dpi_ = 96;
   HFONT versionFont_ = nullptr;
   HFONT loadingFont_ = nullptr;
-  HBITMAP picture_ = nullptr;
-  HICON icon_ = nullptr;
+  HBITMAP picture_ = nullptr;  // the client area with imgQuenlo drawn at dpi_, under the labels
+  HICON icon_ = nullptr;       // the program file's icon, the window class's
+  HICON smallIcon_ = nullptr;  // the window's own, drawn at dpi_
+  HICON bigIcon_ = nullptr;
   std::array<std::string, 2> captions_;  // indexed by LabelId
   std::array<Timer, 2> timers_;          // indexed by TimerId
   UINT_PTR nextTimerId_ = 1;

@@ -7,6 +7,7 @@
 
 #include "platform/Failure.h"
 #include "platform/win32/AnsiText.h"
+#include "platform/win32/Dpi.h"
 #include "platform/win32/resource.h"
 
 namespace palvero::win32 {
@@ -15,8 +16,11 @@ namespace {
 namespace layout = search_path_layout;
 
 constexpr const char* kClassName = "PalveroSearchPathDialog";
-constexpr int kTwipsPerInch = 1440;
+constexpr int kTwipsPerInch = units::kTwipsPerInch;
 constexpr int kDropDownLines = 8;  // the drive list's drop-down is this many edit heights
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+constexpr int kFontPointsHundredths = 800;  // the system's dialog font, 8 pt
 
 // Control ids; IDOK and IDCANCEL stay free for the keys that IsDialogMessage turns into them.
 constexpr int kIdDriveBuscar = 101;
@@ -24,6 +28,36 @@ constexpr int kIdDirBuscar = 102;
 constexpr int kIdPathBuscar = 103;
 constexpr int kIdAceptar = 104;
 constexpr int kIdCancelar = 105;
+
+struct Placed {
+  int id;
+  TwipRect place;
+};
+// The drive list's height includes its drop-down.
+constexpr int kDropDownHeight = layout::kDriveBuscar.height * kDropDownLines;
+constexpr TwipRect kDriveDropDown{layout::kDriveBuscar.left, layout::kDriveBuscar.top,
+                                  layout::kDriveBuscar.width, kDropDownHeight};
+// Where each control goes.
+constexpr Placed kPlaces[] = {{kIdDriveBuscar, kDriveDropDown},
+                              {kIdDirBuscar, layout::kDirBuscar},
+                              {kIdPathBuscar, layout::kPathBuscar},
+                              {kIdAceptar, layout::kCmdAceptar},
+                              {kIdCancelar, layout::kCmdCancelar}};
+
+constexpr const TwipRect& PlaceOf(int id) {
+  for (const Placed& p : kPlaces)
+    if (p.id == id) return p.place;
+  return kPlaces[0].place;
+}
+
+// The system's dialog font (the stock DEFAULT_GUI_FONT's face) at its point size at `dpi`.
+HFONT MakeDialogFont(int dpi) {
+  LOGFONTA face{};
+  GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face);
+  face.lfHeight = -units::PointsToPixels(kFontPointsHundredths, dpi);
+  face.lfWidth = 0;
+  return CreateFontIndirectA(&face);
+}
 
 std::string LowerDrive(std::string path) {
   if (path.size() >= 2 && path[1] == ':')
@@ -92,22 +126,42 @@ std::string WindowText(HWND hwnd) {
 
 }  // namespace
 
-Win32SearchPathDialog::Win32SearchPathDialog() {
-  HDC screen = GetDC(nullptr);
-  dpiX_ = GetDeviceCaps(screen, LOGPIXELSX);
-  dpiY_ = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-}
+Win32SearchPathDialog::Win32SearchPathDialog() { dpiX_ = dpiY_ = SystemDpi(); }
 
 Win32SearchPathDialog::~Win32SearchPathDialog() {
   if (hwnd_) DestroyWindow(hwnd_);
+  if (font_) DeleteObject(font_);
+  for (HICON icon : {smallIcon_, bigIcon_})
+    if (icon) DestroyIcon(icon);
 }
 
-int Win32SearchPathDialog::ToPixelsX(int twips) const {
-  return MulDiv(twips, dpiX_, kTwipsPerInch);
+int Win32SearchPathDialog::ToPixelsX(int twips) const { return units::TwipsToPixels(twips, dpiX_); }
+int Win32SearchPathDialog::ToPixelsY(int twips) const { return units::TwipsToPixels(twips, dpiY_); }
+
+SIZE Win32SearchPathDialog::Frame() const {
+  return FrameSize(ToPixelsX(layout::kClientWidth), ToPixelsY(layout::kClientHeight), kStyle,
+                   kExStyle, dpiY_);
 }
-int Win32SearchPathDialog::ToPixelsY(int twips) const {
-  return MulDiv(twips, dpiY_, kTwipsPerInch);
+
+void Win32SearchPathDialog::SizeToLayout(const POINT* place) {
+  SizeClient(hwnd_, place, ToPixelsX(layout::kClientWidth), ToPixelsY(layout::kClientHeight),
+             dpiY_);
+}
+
+void Win32SearchPathDialog::LayOut(const RECT& suggested) {
+  HFONT old = font_;
+  font_ = MakeDialogFont(dpiY_);
+  for (const Placed& p : kPlaces) {
+    HWND control = GetDlgItem(hwnd_, p.id);
+    MoveWindow(control, ToPixelsX(p.place.left), ToPixelsY(p.place.top), ToPixelsX(p.place.width),
+               ToPixelsY(p.place.height), FALSE);
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  }
+  if (old) DeleteObject(old);
+  SetWindowIcons(hwnd_, dpiY_, smallIcon_, bigIcon_);
+  const POINT place{suggested.left, suggested.top};
+  SizeToLayout(&place);
+  InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void Win32SearchPathDialog::Run(SearchPathDialogEvents& events) {
@@ -151,33 +205,34 @@ void Win32SearchPathDialog::Create() {
     RegisterClassExA(&wc);
   }
 
-  const DWORD style = WS_OVERLAPPEDWINDOW;
-  const DWORD exStyle = WS_EX_CONTROLPARENT;
-  RECT outer{0, 0, ToPixelsX(layout::kClientWidth), ToPixelsY(layout::kClientHeight)};
-  AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+  // Made at the system's resolution, then laid out at its own monitor's.
+  dpiX_ = dpiY_ = SystemDpi();
+  const SIZE outer = Frame();
   closed_ = false;
-  hwnd_ = CreateWindowExA(exStyle, kClassName, ToAcp(layout::kTitle).c_str(), style, CW_USEDEFAULT,
-                          CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
-                          nullptr, nullptr, instance, this);
+  hwnd_ =
+      CreateWindowExA(kExStyle, kClassName, ToAcp(layout::kTitle).c_str(), kStyle, CW_USEDEFAULT,
+                      CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr, instance, this);
   if (!hwnd_) {
     closed_ = true;
     throw RuntimeError(kErrInvalidArgument, "the dialog window could not be made");
   }
-  font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  dpiX_ = dpiY_ = WindowDpi(hwnd_);
+  SizeToLayout(nullptr);
+  SetWindowIcons(hwnd_, dpiY_, smallIcon_, bigIcon_);
+  if (font_) DeleteObject(font_);
+  font_ = MakeDialogFont(dpiY_);
 
   // In tab order.
-  TwipRect dropDown = layout::kDriveBuscar;
-  dropDown.height *= kDropDownLines;
-  drives_ =
-      Control("COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, dropDown, kIdDriveBuscar);
+  drives_ = Control("COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, PlaceOf(kIdDriveBuscar),
+                    kIdDriveBuscar);
   folders_ =
       Control("LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-              layout::kDirBuscar, kIdDirBuscar);
+              PlaceOf(kIdDirBuscar), kIdDirBuscar);
   text_ = Control("EDIT", ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP,
-                  layout::kPathBuscar, kIdPathBuscar);
-  Control("BUTTON", BS_PUSHBUTTON | WS_TABSTOP, layout::kCmdAceptar, kIdAceptar,
+                  PlaceOf(kIdPathBuscar), kIdPathBuscar);
+  Control("BUTTON", BS_PUSHBUTTON | WS_TABSTOP, PlaceOf(kIdAceptar), kIdAceptar,
           layout::kAceptarText);
-  Control("BUTTON", BS_PUSHBUTTON | WS_TABSTOP, layout::kCmdCancelar, kIdCancelar,
+  Control("BUTTON", BS_PUSHBUTTON | WS_TABSTOP, PlaceOf(kIdCancelar), kIdCancelar,
           layout::kCancelarText);
 
   // The drives, and the process's current directory on its drive.
@@ -239,6 +294,11 @@ LRESULT Win32SearchPathDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM
       // Escape (IDCANCEL) does nothing: the dialog has no cancel key.
       return 0;
     }
+    case WM_DPICHANGED:  // moved to a monitor of another resolution
+      dpiX_ = LOWORD(wParam);
+      dpiY_ = HIWORD(wParam);
+      LayOut(SuggestedRect(lParam));
+      return 0;
     case WM_CTLCOLORSTATIC:
       if (reinterpret_cast<HWND>(lParam) == text_) {
         // The locked box keeps the look of an editable one.

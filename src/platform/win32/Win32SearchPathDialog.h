@@ -1,6 +1,7 @@
 // frmBuscarRuta's window on Win32: a sizable top-level window with a drop-down list of the
 // logical drives (GetLogicalDriveStringsA), a list box of folders, a read-only edit box and two
-// push buttons, in the twips of the layout converted at the screen's dots per inch. Each drive
+// push buttons, in the twips of the layout converted at the dots per inch of the window's
+// monitor, again when it moves to a monitor of another resolution. Each drive
 // keeps its own current directory, starting where the system keeps it (GetFullPathNameA of
 // "d:"). This layer may hold only code that is generic to Win32.
 #pragma once
@@ -52,6 +53,9 @@ class Win32SearchPathDialog final : public SearchPathDialog {
                const char* text = "");
   int ToPixelsX(int twips) const;
   int ToPixelsY(int twips) const;
+  SIZE Frame() const;  // the window's outer size at the resolution it is laid out at
+  void SizeToLayout(const POINT* place);
+  void LayOut(const RECT& suggested);
   std::string Resolve(const std::string& path) const;
   std::vector<Folder> Folders() const;
   void FillFolders();
@@ -65,8 +69,10 @@ class Win32SearchPathDialog final : public SearchPathDialog {
   HWND drives_ = nullptr;
   HWND folders_ = nullptr;
   HWND text_ = nullptr;
-  HFONT font_ = nullptr;
-  int dpiX_ = 96;
+  HFONT font_ = nullptr;       // the dialog font at dpiY_
+  HICON smallIcon_ = nullptr;  // the window's icons at dpiY_
+  HICON bigIcon_ = nullptr;
+  int dpiX_ = 96;  // what the window is laid out at
   int dpiY_ = 96;
   bool closed_ = true;
   SearchPathDialogEvents* events_ = nullptr;

@@ -2,4 +2,3 @@
 #pragma once
 
 #define IDI_PALVERO 101  // the window icon, 16 x 16, 256 colours
-#define IDB_QUENLO 102   // imgQuenlo, the 354 x 337 24-bit logo
