@@ -1,11 +1,12 @@
 // The monitor: the work of each tmrApagado tick once the database controller has ended. It
 // follows the Java side through [load] db and [load] activated, starts the application, opens
 // the guide or FAQ page, explains a failed start and ends the launcher.
-#include <cstdlib>
+#include <charconv>
 #include <exception>
 #include <optional>
 
 #include "launcher/ProductSettings.h"
+#include "launcher/RunTrace.h"
 #include "launcher/frmIcono.h"
 #include "platform/Text.h"
 
@@ -26,18 +27,43 @@ const char* const kCannotStartText =
     " all JRE's and reinstall again Miravel\r\n"
     "Please contact with your System Administrator.";
 
-// The text as a number, as the usual conversion of text to a floating-point number reads it
-// (blanks around it allowed); nothing when it is not a number.
-std::optional<double> ToNumber(const std::string& s) {
-  std::string t = text::Trim(s);
-  if (t.empty()) return std::nullopt;
-  char* end = nullptr;
-  double d = std::strtod(t.c_str(), &end);
-  if (end != t.c_str() + t.size()) return std::nullopt;
-  return d;
-}
-
 }  // namespace
+
+std::optional<double> frmIcono::ActivatedNumber(const std::string& text, const std::string& decimalSeparator) {
+  const std::string t = text::Trim(text);
+  // Rebuilt in the one form from_chars reads: digits, ".", "e"; it takes no "+" sign.
+  std::string plain;
+  size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  auto digits = [&] {
+    size_t from = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') plain += t[i++];
+    return i - from;
+  };
+  size_t count = digits();
+  if (!decimalSeparator.empty() && t.compare(i, decimalSeparator.size(), decimalSeparator) == 0) {
+    i += decimalSeparator.size();
+    plain += '.';
+    count += digits();
+  } else if (i < t.size() && t[i] == '.') {
+    ++i;
+    plain += '.';
+    count += digits();
+  }
+  if (count == 0) return std::nullopt;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    plain += 'e';
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) plain += t[i++];
+    if (digits() == 0) return std::nullopt;
+  }
+  if (i != t.size()) return std::nullopt;
+  double value = 0;
+  auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (error != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
+  return negative ? -value : value;
+}
 
 void frmIcono::tmrApagado_Timer() {
   // A tick that falls while the failure message is open waits for the user: the FAQ page opens
@@ -72,6 +98,7 @@ void frmIcono::MonitorTick() {
 
   std::string value = "0";
   bool dbRead = settings_.SettingsAccess(SettingId::LoadDb, value, kTrue) != kFalse;
+  TraceRead(platform_.trace, SettingId::LoadDb, dbRead, value);
 
   if (dbRead && value == "1" && MonitorCounter == 1) {
     StatusText = kStatusConnected;
@@ -79,7 +106,7 @@ void frmIcono::MonitorTick() {
     window().Repaint();
     // A value that is not a number (a fresh installation has no [load] activated) asks for no
     // guide; it must not keep the application from starting.
-    std::optional<double> activated = ToNumber(record.ActivatedAtLoad);
+    std::optional<double> activated = ActivatedNumber(record.ActivatedAtLoad, platform_.system.DecimalSeparator());
     if (activated && *activated == -1) openPage(product::kGuideEnglish, product::kGuideSpanish, "   ");
     desktop.PumpMessages();
     start(ApplicationCommand(MemoryMB));
@@ -91,7 +118,9 @@ void frmIcono::MonitorTick() {
   }
 
   if (value == "1" && MonitorCounter > 1) {
-    if (settings_.SettingsAccess(SettingId::LoadActivated, value, kTrue) != kFalse && value == "1") {
+    bool activatedRead = settings_.SettingsAccess(SettingId::LoadActivated, value, kTrue) != kFalse;
+    TraceRead(platform_.trace, SettingId::LoadActivated, activatedRead, value);
+    if (activatedRead && value == "1") {
       CanClose = kTrue;
       EndNow();
     }
