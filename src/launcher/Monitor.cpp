@@ -29,7 +29,8 @@ const char* const kCannotStartText =
 
 }  // namespace
 
-std::optional<double> frmIcono::ActivatedNumber(const std::string& text, const std::string& decimalSeparator) {
+std::optional<double> frmIcono::ActivatedNumber(const std::string& text,
+                                                const std::string& decimalSeparator) {
   const std::string t = text::Trim(text);
   // Rebuilt in the one form from_chars reads: digits, ".", "e"; it takes no "+" sign.
   std::string plain;
@@ -106,7 +107,8 @@ void frmIcono::MonitorTick() {
     window().Repaint();
     // A value that is not a number (a fresh installation has no [load] activated) asks for no
     // guide; it must not keep the application from starting.
-    std::optional<double> activated = ActivatedNumber(record.ActivatedAtLoad, platform_.system.DecimalSeparator());
+    std::optional<double> activated =
+        ActivatedNumber(record.ActivatedAtLoad, platform_.system.DecimalSeparator());
     if (activated && *activated == -1) openPage(product::kGuideEnglish, product::kGuideSpanish, "   ");
     desktop.PumpMessages();
     start(ApplicationCommand(MemoryMB));

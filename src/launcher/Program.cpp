@@ -28,7 +28,8 @@ Launcher::Launcher(Platform& platform)
     : settings_(platform),
       form_(platform, general_, settings_),
       probeContext_{platform, general_.record, settings_, form_, platform.desktop.statusWindow()},
-      chain_(Traced(MakeChainTable(ChainOrder(MakeProbeTable(probeContext_))), platform.trace, general_.record)),
+      chain_(Traced(MakeChainTable(ChainOrder(MakeProbeTable(probeContext_))), platform.trace,
+                    general_.record)),
       environment_(platform, settings_, general_.record) {
   form_.SetStages({
       [this](int32_t& outValue) { return StartupCheckChain(outValue, chain_); },

@@ -15,7 +15,8 @@ void frmIcono::OnLoad() {
   EnvironmentRecord& record = general_.record;
   record.ActivatedAtLoad = "0";
   // Read before anything else touches the settings file: the publish resets this flag.
-  bool read = settings_.SettingsAccess(SettingId::LoadActivated, record.ActivatedAtLoad, kTrue) != kFalse;
+  bool read =
+      settings_.SettingsAccess(SettingId::LoadActivated, record.ActivatedAtLoad, kTrue) != kFalse;
   TraceRead(platform_.trace, SettingId::LoadActivated, read, record.ActivatedAtLoad);
   if (!read) EndNow();
 }
@@ -54,11 +55,14 @@ void frmIcono::StartupSequence() {
   TraceSink& trace = platform_.trace;
   int32_t outValue = 0;
   int32_t code = TracedStep(
-      trace, "stage", "StartupCheckChain", record, [&] { return stages_.StartupCheckChain(outValue); }, &outValue);
+      trace, "stage", "StartupCheckChain", record,
+      [&] { return stages_.StartupCheckChain(outValue); }, &outValue);
   if (code != 0) ShowFailureAndEnd(code);
-  code = TracedStep(trace, "stage", "ReloadEnvironment", record, [&] { return stages_.ReloadEnvironment(); });
+  code = TracedStep(trace, "stage", "ReloadEnvironment", record,
+                    [&] { return stages_.ReloadEnvironment(); });
   if (code != 0) ShowFailureAndEnd(code);
-  code = TracedStep(trace, "stage", "PublishEnvironment", record, [&] { return stages_.PublishEnvironment(outValue); });
+  code = TracedStep(trace, "stage", "PublishEnvironment", record,
+                    [&] { return stages_.PublishEnvironment(outValue); });
   if (code != 0) ShowFailureAndEnd(code);
 
   CanClose = kFalse;

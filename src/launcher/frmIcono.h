@@ -59,7 +59,8 @@ class frmIcono : public StatusWindowEvents, public CommandRunner {
   static std::string ApplicationCommand(int16_t memoryMB);
   // The guide test's reading of ActivatedAtLoad: decimal text (blanks around it, a sign,
   // digits with at most one decimal separator, "." or the locale's, an exponent), else nothing.
-  static std::optional<double> ActivatedNumber(const std::string& text, const std::string& decimalSeparator);
+  static std::optional<double> ActivatedNumber(const std::string& text,
+                                               const std::string& decimalSeparator);
 
   // Window state.
   std::string StatusText;

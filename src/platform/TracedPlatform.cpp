@@ -77,7 +77,8 @@ uint32_t TracedProcesses::Start(const std::string& commandLine, int showWindow) 
   try {
     processId = inner_.Start(commandLine, showWindow);
   } catch (const std::exception& e) {
-    if (trace_.on()) trace_.Line("start-failed", std::to_string(FailureNumber(e)) + " " + commandLine);
+    if (trace_.on())
+      trace_.Line("start-failed", std::to_string(FailureNumber(e)) + " " + commandLine);
     throw;
   }
   if (trace_.on()) trace_.Line("start", std::to_string(processId) + " " + commandLine);

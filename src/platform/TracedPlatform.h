@@ -30,7 +30,9 @@ class TracedDesktop final : public Desktop, private StatusWindow, private Status
  private:
   // StatusWindow
   void SetCaption(LabelId label, const std::string& caption) override;
-  void EnableTimer(TimerId timer, bool enabled) override { inner_.statusWindow().EnableTimer(timer, enabled); }
+  void EnableTimer(TimerId timer, bool enabled) override {
+    inner_.statusWindow().EnableTimer(timer, enabled);
+  }
   void Repaint() override { inner_.statusWindow().Repaint(); }
   int32_t GetDeviceCaps(int index) override { return inner_.statusWindow().GetDeviceCaps(index); }
   int32_t OsPlatform() override { return inner_.statusWindow().OsPlatform(); }

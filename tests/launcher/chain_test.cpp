@@ -104,7 +104,9 @@ TEST(MessageTableTest, LooksUpCodesAndGivesEmptyTextOutside) {
       {20, "Cannot upgrade the JRE version. "},
   };
   for (const auto& [code, first] : kContactTexts)
-    EXPECT_EQ(table.Lookup(code), first + "Please contact support@palvero.example\r\nto solve the problem.") << code;
+    EXPECT_EQ(table.Lookup(code),
+              first + "Please contact support@palvero.example\r\nto solve the problem.")
+        << code;
 }
 
 }  // namespace

@@ -98,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
         StageFailure{"ChainDatabase", 13, 0, 0, "Cannot find the MySQL database.", {"chain"}},
         StageFailure{"ChainProxyEmptyText", 18, 0, 0, "", {"chain"}},
         StageFailure{"ChainTrappedNumberOutsideTable", -2147220991, 0, 0, "", {"chain"}},
-        StageFailure{"ReloadMissingFile", 0, 100, 0,
+        StageFailure{"ReloadMissingFile",
+                     0,
+                     100,
+                     0,
                      "You don\u00B4t have enough privileges to run application.\r\n"
                      "Please contact your system administrator.",
                      {"chain", "reload"}},
@@ -131,7 +134,8 @@ TEST_F(StartupSequence, StatusWordsAsTheUserSeesThem) {
                           .onExit = [this] { sim.SetSetting("load", "db", "1"); }});
   sim.AddProgram("javaw", {.durationMs = 3600 * 1000, .onStart = [this, &atApplication] {
                              atApplication = form.StatusText;
-                             sim.At(sim.Now() + 2000, [this] { sim.SetSetting("load", "activated", "1"); });
+                             sim.At(sim.Now() + 2000,
+                                    [this] { sim.SetSetting("load", "activated", "1"); });
                            }});
   ASSERT_EQ(Run(), 0) << TimelineText();
   EXPECT_EQ(atChain, "LOADING");
@@ -259,7 +263,8 @@ struct UntrappedFailure {
   const char* throwingStage;  // "chain", "reload", "publish", or "publish-after-reset"
 };
 
-class UntrappedFailures : public LauncherFixture, public ::testing::WithParamInterface<UntrappedFailure> {};
+class UntrappedFailures : public LauncherFixture,
+                          public ::testing::WithParamInterface<UntrappedFailure> {};
 
 TEST_P(UntrappedFailures, EndAtOnceWithoutStartingAnythingOnStaleFlags) {
   const std::string stage = GetParam().throwingStage;
@@ -287,11 +292,12 @@ TEST_P(UntrappedFailures, EndAtOnceWithoutStartingAnythingOnStaleFlags) {
   EXPECT_EQ(sim.Events(Event::Kind::Read).size(), 1u) << "only the load event read the file";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, UntrappedFailures,
-                         ::testing::Values(UntrappedFailure{"Chain", "chain"}, UntrappedFailure{"Reload", "reload"},
-                                           UntrappedFailure{"Publish", "publish"},
-                                           UntrappedFailure{"PublishAfterTheReset", "publish-after-reset"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Stages, UntrappedFailures,
+    ::testing::Values(UntrappedFailure{"Chain", "chain"}, UntrappedFailure{"Reload", "reload"},
+                      UntrappedFailure{"Publish", "publish"},
+                      UntrappedFailure{"PublishAfterTheReset", "publish-after-reset"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RunnerCase {
   const char* name;

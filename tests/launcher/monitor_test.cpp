@@ -10,7 +10,8 @@ constexpr int64_t Tick(int n) { return LauncherFixture::kFirstTick + (n - 1) * k
 
 const char* const kApplication = "javaw -Xmx256m -jar palvero.jar -g";
 const char* const kFaqEnglish = "rundll32 url.dll,FileProtocolHandler https://www.palvero.example/quenlo/faq/en/index.html";
-const char* const kFaqSpanish = "rundll32 url.dll,FileProtocolHandler https://www.palvero.example/quenlo/faq/es/index.html";
+const char* const kFaqSpanish =
+    "rundll32 url.dll,FileProtocolHandler https://www.palvero.example/quenlo/faq/es/index.html";
 
 // What the Java side does over a run, and what the user sees.
 struct Course {
@@ -141,19 +142,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Guide,
     ::testing::Values(
         GuideCase{"English", "-1", "eng",
-                  "rundll32 url.dll,FileProtocolHandler   https://www.palvero.example/quenlo/guide/en/index.html"},
+                  "rundll32 url.dll,FileProtocolHandler   "
+                  "https://www.palvero.example/quenlo/guide/en/index.html"},
         GuideCase{"Spanish", "-1", "spa",
-                  "rundll32 url.dll,FileProtocolHandler   https://www.palvero.example/quenlo/guide/es/index.html"},
+                  "rundll32 url.dll,FileProtocolHandler   "
+                  "https://www.palvero.example/quenlo/guide/es/index.html"},
         GuideCase{"MinusOneWithBlanksAndFraction", " -1.0 ", "eng",
-                  "rundll32 url.dll,FileProtocolHandler   https://www.palvero.example/quenlo/guide/en/index.html"},
+                  "rundll32 url.dll,FileProtocolHandler   "
+                  "https://www.palvero.example/quenlo/guide/en/index.html"},
         GuideCase{"OtherLanguage", "-1", "fra", std::nullopt},
-        GuideCase{"Zero", "0", "eng", std::nullopt},
-        GuideCase{"One", "1", "eng", std::nullopt},
+        GuideCase{"Zero", "0", "eng", std::nullopt}, GuideCase{"One", "1", "eng", std::nullopt},
         // A fresh installation has no [load] activated: the application must still start.
         GuideCase{"EmptyIsNoNumber", "", "eng", std::nullopt},
         GuideCase{"TextIsNoNumber", "yes", "spa", std::nullopt},
         GuideCase{"LocaleCommaSeparator", "-1,0", "spa",
-                  "rundll32 url.dll,FileProtocolHandler   https://www.palvero.example/quenlo/guide/es/index.html", ","},
+                  "rundll32 url.dll,FileProtocolHandler   "
+                  "https://www.palvero.example/quenlo/guide/es/index.html",
+                  ","},
         GuideCase{"CommaIsNoSeparatorInADotLocale", "-1,0", "eng", std::nullopt},
         GuideCase{"HexadecimalIsNoNumber", "-0x1", "eng", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -201,15 +206,15 @@ struct NumberCase {
 
 TEST(ActivatedNumber, ReadsDecimalTextWithEitherSeparator) {
   const NumberCase kCases[] = {
-      {"-1", ".", -1},          {" -1 ", ".", -1},       {"-1.0", ".", -1},       {"-1.", ".", -1},
-      {"-1,0", ",", -1},        {"-1.0", ",", -1},       {"-1,5", ",", -1.5},     {"+1", ".", 1},
-      {"0", ".", 0},            {".5", ".", 0.5},        {"-1e0", ".", -1},       {"-10E-1", ".", -1},
-      {"007", ".", 7},          {"-1,0", ".", {}},       {"1 000", ".", {}},      {"-0x1", ".", {}},
-      {"0x10", ".", {}},        {"inf", ".", {}},        {"-inf", ".", {}},       {"nan", ".", {}},
-      {"infinity", ".", {}},    {"", ".", {}},           {"   ", ".", {}},        {"-", ".", {}},
-      {".", ".", {}},           {",", ",", {}},          {"--1", ".", {}},        {"+-1", ".", {}},
-      {"-1.0.0", ".", {}},      {"-1,0.0", ",", {}},     {"-1e", ".", {}},        {"-1e+", ".", {}},
-      {"e1", ".", {}},          {"1-", ".", {}},         {"-1 yes", ".", {}},     {"1e5x", ".", {}},
+      {"-1", ".", -1},       {" -1 ", ".", -1},   {"-1.0", ".", -1},   {"-1.", ".", -1},
+      {"-1,0", ",", -1},     {"-1.0", ",", -1},   {"-1,5", ",", -1.5}, {"+1", ".", 1},
+      {"0", ".", 0},         {".5", ".", 0.5},    {"-1e0", ".", -1},   {"-10E-1", ".", -1},
+      {"007", ".", 7},       {"-1,0", ".", {}},   {"1 000", ".", {}},  {"-0x1", ".", {}},
+      {"0x10", ".", {}},     {"inf", ".", {}},    {"-inf", ".", {}},   {"nan", ".", {}},
+      {"infinity", ".", {}}, {"", ".", {}},       {"   ", ".", {}},    {"-", ".", {}},
+      {".", ".", {}},        {",", ",", {}},      {"--1", ".", {}},    {"+-1", ".", {}},
+      {"-1.0.0", ".", {}},   {"-1,0.0", ",", {}}, {"-1e", ".", {}},    {"-1e+", ".", {}},
+      {"e1", ".", {}},       {"1-", ".", {}},     {"-1 yes", ".", {}}, {"1e5x", ".", {}},
   };
   for (const NumberCase& c : kCases) {
     EXPECT_EQ(frmIcono::ActivatedNumber(c.text, c.separator), c.number)
@@ -269,7 +274,8 @@ TEST_P(Faq, OpensInTheUsersLanguageWithOneBlank) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Faq,
-                         ::testing::Values(FaqCase{"English", "eng", kFaqEnglish}, FaqCase{"Spanish", "spa", kFaqSpanish},
+                         ::testing::Values(FaqCase{"English", "eng", kFaqEnglish},
+                                           FaqCase{"Spanish", "spa", kFaqSpanish},
                                            FaqCase{"UpperCaseIsUnknown", "ENG", std::nullopt},
                                            FaqCase{"Unknown", "", std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });

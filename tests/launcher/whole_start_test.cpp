@@ -1,8 +1,8 @@
 // Whole starts of the launcher with every real stage on the simulated machine.
 #include <gtest/gtest.h>
 
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "TempDir.h"
 #include "launcher/Program.h"
@@ -23,16 +23,21 @@ class WholeStart : public ::testing::Test {
   // A machine with everything the launcher needs; the controller leaves db in [load] db.
   static void Furnish(sim::SimPlatform& m, std::string& lastJava, const std::string& db) {
     m.SetSetting("load", "lng", "eng");
-    m.SetRegistryText(kHkeyLocalMachine, "SOFTWARE\\JavaSoft\\Java Runtime Environment", "CurrentVersion", "1.4");
+    m.SetRegistryText(kHkeyLocalMachine, "SOFTWARE\\JavaSoft\\Java Runtime Environment",
+                      "CurrentVersion", "1.4");
     m.WriteFile("c:\\mysql\\bin\\mysqld.exe", "server");
     m.WriteFile("c:\\palvero\\bin\\java.exe", "private java");
     m.WriteFile("c:\\palvero\\bin\\javaw.exe", "private javaw");
     m.SetDeviceCaps(1280, 1024, 32, 1);
     m.SetMemory({512ull << 20, 300ull << 20, 2147352576ull, 2000000000ull});
-    m.AddProgram("java", {.durationMs = kJavaTestMs, .onExit = [&m, &lastJava, &db] {
-                            if (lastJava.find("ctrlMySql") != std::string::npos) m.SetSetting("load", "db", db);
-                          },
-                          .onCommandLine = [&lastJava](const std::string& line) { lastJava = line; }});
+    m.AddProgram("java",
+                 {.durationMs = kJavaTestMs,
+                  .onExit =
+                      [&m, &lastJava, &db] {
+                        if (lastJava.find("ctrlMySql") != std::string::npos)
+                          m.SetSetting("load", "db", db);
+                      },
+                  .onCommandLine = [&lastJava](const std::string& line) { lastJava = line; }});
     m.AddProgram("javaw", {.durationMs = 3600000, .onStart = [&m] {
                              m.At(m.Now() + 1000, [&m] { m.SetSetting("load", "activated", "1"); });
                            }});
@@ -134,8 +139,10 @@ TEST_F(WholeStart, TraceShowsEveryStageAndProbeWithTheValuesItAssigned) {
   Launcher launcher(sim.platform());
   ASSERT_EQ(sim.Run(launcher.form()), 0);
   const std::string chainFound =
-      "WindowsDir=\"c:\\winnt\" SystemDir=\"c:\\winnt\\system32\" TotalPhysKB=524288 AvailPhysKB=307200 "
-      "TotalVirtualKB=2097024 AvailVirtualKB=1953125 JavaRunMark=\"1\" JreStatus=1 MySqlDir=\"c:\\mysql\" "
+      "WindowsDir=\"c:\\winnt\" SystemDir=\"c:\\winnt\\system32\" TotalPhysKB=524288 "
+      "AvailPhysKB=307200 "
+      "TotalVirtualKB=2097024 AvailVirtualKB=1953125 JavaRunMark=\"1\" JreStatus=1 "
+      "MySqlDir=\"c:\\mysql\" "
       "MySqlBinFound=1 OsName=\"winnt\" Resolution=\"1280X1024\" ColorCount=\"4294967296\" "
       "DiskSerial=305441741 Language=\"eng\"";
   std::vector<std::string> expected = {
@@ -144,7 +151,8 @@ TEST_F(WholeStart, TraceShowsEveryStageAndProbeWithTheValuesItAssigned) {
       "probe JavaRuntimeProbe 0 JavaRunMark=\"1\" JreStatus=1",
       "probe DirectoriesProbe 0 WindowsDir=\"c:\\winnt\" SystemDir=\"c:\\winnt\\system32\"",
       "probe MySqlDirProbe 0 MySqlDir=\"c:\\mysql\" MySqlBinFound=1",
-      "probe MemoryProbe 0 TotalPhysKB=524288 AvailPhysKB=307200 TotalVirtualKB=2097024 AvailVirtualKB=1953125",
+      "probe MemoryProbe 0 TotalPhysKB=524288 AvailPhysKB=307200 TotalVirtualKB=2097024 "
+      "AvailVirtualKB=1953125",
       "probe MySqlServiceProbe 0",
       "probe ResolutionProbe 0 Resolution=\"1280X1024\"",
       "probe ColorCountProbe 0 ColorCount=\"4294967296\"",
@@ -153,8 +161,10 @@ TEST_F(WholeStart, TraceShowsEveryStageAndProbeWithTheValuesItAssigned) {
       "probe JavaExecutableRefresh 0",
       "probe LanguageProbe 0 Language=\"eng\"",
       "stage StartupCheckChain 0 out=0 " + chainFound,
-      "stage ReloadEnvironment 0 NetHttpPort=\"0\" NetHttpDir=\"0\" NetShockPort=\"0\" NetShockDir=\"0\"",
-      "stage PublishEnvironment 0 HttpProxyPort=\"0\" SocksProxyPort=\"0\" HttpProxyHost=\"0\" SocksProxyHost=\"0\"",
+      "stage ReloadEnvironment 0 NetHttpPort=\"0\" NetHttpDir=\"0\" NetShockPort=\"0\" "
+      "NetShockDir=\"0\"",
+      "stage PublishEnvironment 0 HttpProxyPort=\"0\" SocksProxyPort=\"0\" HttpProxyHost=\"0\" "
+      "SocksProxyHost=\"0\"",
       "read [load] db \"1\"",  // tick 1: the application starts
       "read [load] db \"1\"",  // tick 2
       "read [load] activated \"1\"",

@@ -108,7 +108,8 @@ class FirstBoxFails final : public Desktop {
   int Run(StatusWindowEvents& events) override { return inner_.Run(events); }
   StatusWindow& statusWindow() override { return inner_.statusWindow(); }
   void PumpMessages() override { inner_.PumpMessages(); }
-  void ShowMessage(const std::string& text, int style, const std::optional<std::string>& title) override {
+  void ShowMessage(const std::string& text, int style,
+                   const std::optional<std::string>& title) override {
     shown.push_back(text);
     if (shown.size() == 1) throw RuntimeError(kErrObjectRequired, "no box");
     inner_.ShowMessage(text, style, title);
@@ -136,10 +137,17 @@ TEST(JavaRuntimeProbe, TrappedFailureShowsTheMessageOnlyWhenTheVersionWasRead) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     testing::ProbeMachine m;
-    if (c.version) m.sim.SetRegistryText(kHkeyLocalMachine, mi::kJavaRuntimeKey, "CurrentVersion", *c.version);
+    if (c.version)
+      m.sim.SetRegistryText(kHkeyLocalMachine, mi::kJavaRuntimeKey, "CurrentVersion", *c.version);
     FirstBoxFails desktop(m.platform.desktop);
-    Platform platform{desktop,       m.platform.processes, m.platform.profile, m.platform.system,
-                      m.platform.registry, m.platform.files, m.platform.sockets, m.platform.trace};
+    Platform platform{desktop,
+                      m.platform.processes,
+                      m.platform.profile,
+                      m.platform.system,
+                      m.platform.registry,
+                      m.platform.files,
+                      m.platform.sockets,
+                      m.platform.trace};
     ProbeContext ctx{platform, m.record, m.settings, m.runner, m.platform.desktop.statusWindow()};
     EXPECT_EQ(mi::JavaRuntimeProbe(ctx), kErrObjectRequired);
     EXPECT_EQ(desktop.shown.size(), c.boxesAsked);

@@ -18,7 +18,8 @@ struct ProxyCase {
 };
 
 // The current user's setting, spelled out here so that a change of the probe's key is caught.
-const char* const kInternetSettings = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+const char* const kInternetSettings =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
 
 const std::string kA32767(32767, 'a');
 const std::string kA32766(32766, 'a');
@@ -67,8 +68,7 @@ TEST(ProxyProbe, ReadsEachFormOfTheSetting) {
     SCOPED_TRACE(c.name);
     testing::ProbeMachine m;
     if (c.value)
-      m.sim.SetRegistryText(kHkeyCurrentUser, kInternetSettings, "ProxyServer",
-                            *c.value);
+      m.sim.SetRegistryText(kHkeyCurrentUser, kInternetSettings, "ProxyServer", *c.value);
     EXPECT_EQ(modNetwork::ProxyProbe(m.ctx), c.result);
     EXPECT_EQ(m.record.HttpProxyHost, c.httpHost);
     EXPECT_EQ(m.record.HttpProxyPort, c.httpPort);
@@ -82,8 +82,10 @@ TEST(ProxyProbe, ReadsProxyServerOfTheCurrentUsersInternetSettings) {
   m.sim.SetRegistryText(kHkeyCurrentUser, kInternetSettings, "ProxyServer", "gateway:3128");
   EXPECT_EQ(modNetwork::ProxyProbe(m.ctx), 0);
   EXPECT_EQ(m.record.HttpProxyHost, "gateway");
-  EXPECT_EQ(m.sim.RegistryOpens(),
-            std::vector<std::string>{"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"});
+  EXPECT_EQ(
+      m.sim.RegistryOpens(),
+      std::vector<std::string>{
+          "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"});
 }
 
 // The probe assigns fields and never clears one: what it does not reach keeps its value.

@@ -78,7 +78,8 @@ class SimSettingsTest : public ::testing::Test {
   // The platform with a program directory that fails from the given call on.
   Platform WithFailingProgramDirectory(FailingProgramDirectory& system) {
     Platform& p = sim_.platform();
-    return Platform{p.desktop, p.processes, p.profile, system, p.registry, p.files, p.sockets, p.trace};
+    return Platform{p.desktop,  p.processes, p.profile, system,
+                    p.registry, p.files,     p.sockets, p.trace};
   }
 
   palvero::testing::TempDir temp_;

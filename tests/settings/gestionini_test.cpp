@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, gestionIniReadTest, ::testing::ValuesIn(kReadCas
 
 TEST_F(gestionIniTest, AnyReadFlagWithABitSetReads) {
   PutFile("[load]\r\nlng=eng\r\n");
-  for (Bool16 flag : {Bool16{-1}, Bool16{1}, Bool16{2}, Bool16{0x0100}, Bool16{INT16_MIN}, Bool16{-2}}) {
+  for (Bool16 flag :
+       {Bool16{-1}, Bool16{1}, Bool16{2}, Bool16{0x0100}, Bool16{INT16_MIN}, Bool16{-2}}) {
     std::string value = "spa";
     EXPECT_EQ(ini_.SettingsAccess("load", "lng", value, flag), kTrue) << flag;
     EXPECT_EQ(value, "eng") << flag;

@@ -252,9 +252,11 @@ TEST_F(EnvironmentTest, ReloadReadsItsSevenKeysInOrder) {
   PutFile("[load]\r\nlng=eng\r\n");
   EXPECT_EQ(mod_.ReloadEnvironment(), 0);
   std::vector<std::string> reads;
-  for (const sim::Event& e : sim_.Events(sim::Event::Kind::Read)) reads.push_back(e.section + "/" + e.key);
-  EXPECT_EQ(reads, (std::vector<std::string>{"register/java", "os/winos", "os/windir", "net/httpport", "net/httpdir",
-                                             "net/shockport", "net/shockdir"}));
+  for (const sim::Event& e : sim_.Events(sim::Event::Kind::Read))
+    reads.push_back(e.section + "/" + e.key);
+  EXPECT_EQ(reads,
+            (std::vector<std::string>{"register/java", "os/winos", "os/windir", "net/httpport",
+                                      "net/httpdir", "net/shockport", "net/shockdir"}));
 }
 
 TEST_F(EnvironmentTest, MissingSettingsFileGives100AndReadsNothing) {

@@ -19,7 +19,8 @@ Trace::~Trace() {
 void Trace::Line(std::string_view kind, std::string_view details) {
   if (!out_) return;
   try {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - start_)
                   .count();
     std::string line = FormatTraceLine(ms, kind, details);
     line += '\n';

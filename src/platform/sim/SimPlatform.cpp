@@ -42,7 +42,8 @@ const char* KindName(Event::Kind k) {
     case Event::Kind::Write: return "write";
     case Event::Kind::WriteRefused: return "write-refused";
     case Event::Kind::End: return "end";
-    case Event::Kind::Trace: return "trace";
+    case Event::Kind::Trace:
+      return "trace";
   }
   return "?";
 }
@@ -443,7 +444,10 @@ class SimPlatform::Impl : public Desktop,
   bool on() const override { return traceOn_; }
   void Line(std::string_view kind, std::string_view details) override {
     if (!traceOn_) return;
-    Record(Ev(Event::Kind::Trace, [&](Event& e) { e.key = kind; e.text = details; }));
+    Record(Ev(Event::Kind::Trace, [&](Event& e) {
+      e.key = kind;
+      e.text = details;
+    }));
   }
 
   // ---- scripting -----------------------------------------------------------------------
@@ -574,7 +578,9 @@ void SimPlatform::SetWindowsDirectory(const std::string& dir) {
   impl_->windowsDir_ = dir;
   if (!dir.empty()) std::filesystem::create_directories(Native(dir));
 }
-void SimPlatform::SetDecimalSeparator(const std::string& separator) { impl_->decimalSeparator_ = separator; }
+void SimPlatform::SetDecimalSeparator(const std::string& separator) {
+  impl_->decimalSeparator_ = separator;
+}
 void SimPlatform::SetMemory(const MemoryStatus& status) { impl_->memory_ = status; }
 void SimPlatform::SetVolumeSerial(const std::string& root, uint32_t serial) {
   impl_->volumeSerials_[text::LCase(root)] = serial;

@@ -36,7 +36,8 @@ class Win32Platform {
   Win32Registry registry_;
   Win32FileSystem files_;
   Win32Sockets sockets_;
-  Platform platform_{tracedDesktop_, tracedProcesses_, profile_, system_, registry_, files_, sockets_, trace_};
+  Platform platform_{tracedDesktop_, tracedProcesses_, profile_, system_,
+                     registry_,      files_,           sockets_, trace_};
 };
 
 }  // namespace palvero::win32

@@ -42,7 +42,8 @@ std::string Win32Trace::TargetFromEnvironment() {
 void Win32Trace::Line(std::string_view kind, std::string_view details) {
   if (!on()) return;
   try {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - start_)
                   .count();
     std::string line = FormatTraceLine(ms, kind, details);
     if (toDebugger_) {
