@@ -1,10 +1,10 @@
 // The monitor: the work of each tmrApagado tick once the database controller has ended. It
 // follows the Java side through [load] db and [load] activated, starts the application, opens
 // the guide or FAQ page, explains a failed start and ends the launcher.
-#include <charconv>
 #include <exception>
 #include <optional>
 
+#include "launcher/ActivatedNumber.h"
 #include "launcher/ProductSettings.h"
 #include "launcher/RunTrace.h"
 #include "launcher/frmIcono.h"
@@ -28,43 +28,6 @@ const char* const kCannotStartText =
     "Please contact with your System Administrator.";
 
 }  // namespace
-
-std::optional<double> frmIcono::ActivatedNumber(const std::string& text,
-                                                const std::string& decimalSeparator) {
-  const std::string t = text::Trim(text);
-  // Rebuilt in the one form from_chars reads: digits, ".", "e"; it takes no "+" sign.
-  std::string plain;
-  size_t i = 0;
-  bool negative = false;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-  auto digits = [&] {
-    size_t from = i;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') plain += t[i++];
-    return i - from;
-  };
-  size_t count = digits();
-  if (!decimalSeparator.empty() && t.compare(i, decimalSeparator.size(), decimalSeparator) == 0) {
-    i += decimalSeparator.size();
-    plain += '.';
-    count += digits();
-  } else if (i < t.size() && t[i] == '.') {
-    ++i;
-    plain += '.';
-    count += digits();
-  }
-  if (count == 0) return std::nullopt;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    plain += 'e';
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) plain += t[i++];
-    if (digits() == 0) return std::nullopt;
-  }
-  if (i != t.size()) return std::nullopt;
-  double value = 0;
-  auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-  if (error != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
-  return negative ? -value : value;
-}
 
 void frmIcono::tmrApagado_Timer() {
   // A tick that falls while the failure message is open waits for the user: the FAQ page opens

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "launcher/modGeneral.h"
@@ -57,10 +56,6 @@ class frmIcono : public StatusWindowEvents, public CommandRunner {
   static int16_t MemoryFigure(int32_t totalPhysKB);
   // The monitor's application command for a heap of memoryMB megabytes.
   static std::string ApplicationCommand(int16_t memoryMB);
-  // The guide test's reading of ActivatedAtLoad: decimal text (blanks around it, a sign,
-  // digits with at most one decimal separator, "." or the locale's, an exponent), else nothing.
-  static std::optional<double> ActivatedNumber(const std::string& text,
-                                               const std::string& decimalSeparator);
 
   // Window state.
   std::string StatusText;

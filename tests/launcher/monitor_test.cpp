@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LauncherFixture.h"
+#include "launcher/ActivatedNumber.h"
 
 namespace palvero::testing {
 namespace {
@@ -217,7 +218,7 @@ TEST(ActivatedNumber, ReadsDecimalTextWithEitherSeparator) {
       {"e1", ".", {}},       {"1-", ".", {}},     {"-1 yes", ".", {}}, {"1e5x", ".", {}},
   };
   for (const NumberCase& c : kCases) {
-    EXPECT_EQ(frmIcono::ActivatedNumber(c.text, c.separator), c.number)
+    EXPECT_EQ(ActivatedNumber(c.text, c.separator), c.number)
         << "\"" << c.text << "\" with separator \"" << c.separator << "\"";
   }
 }
