@@ -42,8 +42,7 @@ const char* KindName(Event::Kind k) {
     case Event::Kind::Write: return "write";
     case Event::Kind::WriteRefused: return "write-refused";
     case Event::Kind::End: return "end";
-    case Event::Kind::Trace:
-      return "trace";
+    case Event::Kind::Trace: return "trace";
   }
   return "?";
 }

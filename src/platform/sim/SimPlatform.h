@@ -39,7 +39,7 @@ struct Event {
     StartFailed,   // a command line could not be started: text
     ProcessEnded,  // a waited-for process ended: text
     Repaint,
-    TimerOn,  // timer enabled (again)
+    TimerOn,       // timer enabled (again)
     TimerOff,
     Read,          // a settings read: section, key, value (what the read returned)
     Write,         // a settings write: section, key, value
