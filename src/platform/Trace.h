@@ -23,13 +23,6 @@ class TraceSink {
   virtual void Line(std::string_view kind, std::string_view details) = 0;
 };
 
-// A trace that is off.
-class NoTrace final : public TraceSink {
- public:
-  bool on() const override { return false; }
-  void Line(std::string_view, std::string_view) override {}
-};
-
 // One line as written, without its line end: "1234 kind details" (carriage returns dropped,
 // line feeds as "\n").
 std::string FormatTraceLine(int64_t milliseconds, std::string_view kind, std::string_view details);
