@@ -1,11 +1,12 @@
 // The monitor: the work of each tmrApagado tick once the database controller has ended. It
 // follows the Java side through [load] db and [load] activated, starts the application, opens
 // the guide or FAQ page, explains a failed start and ends the launcher.
-#include <cstdlib>
 #include <exception>
 #include <optional>
 
+#include "launcher/ActivatedNumber.h"
 #include "launcher/ProductSettings.h"
+#include "launcher/RunTrace.h"
 #include "launcher/frmIcono.h"
 #include "platform/Text.h"
 
@@ -25,17 +26,6 @@ const char* const kCannotStartText =
     "JRE 1.2. To run Miravel you may need to uninstall\r\n"
     " all JRE's and reinstall again Miravel\r\n"
     "Please contact with your System Administrator.";
-
-// The text as a number, as the usual conversion of text to a floating-point number reads it
-// (blanks around it allowed); nothing when it is not a number.
-std::optional<double> ToNumber(const std::string& s) {
-  std::string t = text::Trim(s);
-  if (t.empty()) return std::nullopt;
-  char* end = nullptr;
-  double d = std::strtod(t.c_str(), &end);
-  if (end != t.c_str() + t.size()) return std::nullopt;
-  return d;
-}
 
 }  // namespace
 
@@ -72,6 +62,7 @@ void frmIcono::MonitorTick() {
 
   std::string value = "0";
   bool dbRead = settings_.SettingsAccess(SettingId::LoadDb, value, kTrue) != kFalse;
+  TraceRead(platform_.trace, SettingId::LoadDb, dbRead, value);
 
   if (dbRead && value == "1" && MonitorCounter == 1) {
     StatusText = kStatusConnected;
@@ -79,7 +70,8 @@ void frmIcono::MonitorTick() {
     window().Repaint();
     // A value that is not a number (a fresh installation has no [load] activated) asks for no
     // guide; it must not keep the application from starting.
-    std::optional<double> activated = ToNumber(record.ActivatedAtLoad);
+    std::optional<double> activated =
+        ActivatedNumber(record.ActivatedAtLoad, platform_.system.DecimalSeparator());
     if (activated && *activated == -1) openPage(product::kGuideEnglish, product::kGuideSpanish, "   ");
     desktop.PumpMessages();
     start(ApplicationCommand(MemoryMB));
@@ -91,7 +83,9 @@ void frmIcono::MonitorTick() {
   }
 
   if (value == "1" && MonitorCounter > 1) {
-    if (settings_.SettingsAccess(SettingId::LoadActivated, value, kTrue) != kFalse && value == "1") {
+    bool activatedRead = settings_.SettingsAccess(SettingId::LoadActivated, value, kTrue) != kFalse;
+    TraceRead(platform_.trace, SettingId::LoadActivated, activatedRead, value);
+    if (activatedRead && value == "1") {
       CanClose = kTrue;
       EndNow();
     }

@@ -1,5 +1,6 @@
 #include "launcher/Program.h"
 
+#include "launcher/RunTrace.h"
 #include "probes/ProbeTable.h"
 
 namespace palvero {
@@ -11,13 +12,24 @@ ChainProbes ChainOrder(const std::vector<ProbeEntry>& t) {
           t.at(6).run, t.at(7).run, t.at(8).run, t.at(9).run, t.at(10).run, t.at(11).run};
 }
 
+// Each probe of the chain with its line in the trace.
+ChainTable Traced(ChainTable table, TraceSink& trace, const EnvironmentRecord& record) {
+  for (ChainStage& stage : table) {
+    stage.probe = [&trace, &record, name = stage.name, probe = std::move(stage.probe)] {
+      return TracedStep(trace, "probe", name, record, probe);
+    };
+  }
+  return table;
+}
+
 }  // namespace
 
 Launcher::Launcher(Platform& platform)
     : settings_(platform),
       form_(platform, general_, settings_),
       probeContext_{platform, general_.record, settings_, form_, platform.desktop.statusWindow()},
-      chain_(MakeChainTable(ChainOrder(MakeProbeTable(probeContext_)))),
+      chain_(Traced(MakeChainTable(ChainOrder(MakeProbeTable(probeContext_))), platform.trace,
+                    general_.record)),
       environment_(platform, settings_, general_.record) {
   form_.SetStages({
       [this](int32_t& outValue) { return StartupCheckChain(outValue, chain_); },

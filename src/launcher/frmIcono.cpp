@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "launcher/ProductSettings.h"
+#include "launcher/RunTrace.h"
 
 namespace palvero {
 
@@ -14,7 +15,10 @@ void frmIcono::OnLoad() {
   EnvironmentRecord& record = general_.record;
   record.ActivatedAtLoad = "0";
   // Read before anything else touches the settings file: the publish resets this flag.
-  if (settings_.SettingsAccess(SettingId::LoadActivated, record.ActivatedAtLoad, kTrue) == kFalse) EndNow();
+  bool read =
+      settings_.SettingsAccess(SettingId::LoadActivated, record.ActivatedAtLoad, kTrue) != kFalse;
+  TraceRead(platform_.trace, SettingId::LoadActivated, read, record.ActivatedAtLoad);
+  if (!read) EndNow();
 }
 
 void frmIcono::OnActivate() {
@@ -24,12 +28,14 @@ void frmIcono::OnActivate() {
     StartupSequence();
   } catch (const std::exception&) {
     // The stages trap their own failures; one that still gets here would leave a window that
-    // refuses to close with nothing left to end it. Take the path of a controller that cannot
-    // be started: the first monitor tick ends the program. Once the monitor runs, it decides.
+    // refuses to close with nothing left to end it. Before the monitor runs, nothing has been
+    // started and there is nothing to explain, so the program ends at once. A monitor tick must
+    // not decide here: before the publish, [load] db and [load] activated still hold the last
+    // run's values, and a stale "1" would start the application. Once the monitor runs (the
+    // publish has reset both flags), it decides.
     if (!monitorTimerOn_) {
-      StatusText = kStatusShutdown;
-      window().EnableTimer(TimerId::Apagado, true);
-      monitorTimerOn_ = true;
+      CanClose = kTrue;
+      EndNow();
     }
   }
 }
@@ -46,10 +52,18 @@ void frmIcono::StartupSequence() {
   window().SetCaption(LabelId::Version, product::kVersionCaption);
   desktop.PumpMessages();
 
+  TraceSink& trace = platform_.trace;
   int32_t outValue = 0;
-  if (int32_t code = stages_.StartupCheckChain(outValue); code != 0) ShowFailureAndEnd(code);
-  if (int32_t code = stages_.ReloadEnvironment(); code != 0) ShowFailureAndEnd(code);
-  if (int32_t code = stages_.PublishEnvironment(outValue); code != 0) ShowFailureAndEnd(code);
+  int32_t code = TracedStep(
+      trace, "stage", "StartupCheckChain", record,
+      [&] { return stages_.StartupCheckChain(outValue); }, &outValue);
+  if (code != 0) ShowFailureAndEnd(code);
+  code = TracedStep(trace, "stage", "ReloadEnvironment", record,
+                    [&] { return stages_.ReloadEnvironment(); });
+  if (code != 0) ShowFailureAndEnd(code);
+  code = TracedStep(trace, "stage", "PublishEnvironment", record,
+                    [&] { return stages_.PublishEnvironment(outValue); });
+  if (code != 0) ShowFailureAndEnd(code);
 
   CanClose = kFalse;
   MemoryMB = MemoryFigure(record.TotalPhysKB);

@@ -9,6 +9,7 @@
 #include "platform/Registry.h"
 #include "platform/Sockets.h"
 #include "platform/SystemInfo.h"
+#include "platform/Trace.h"
 
 namespace palvero {
 
@@ -20,6 +21,7 @@ struct Platform {
   Registry& registry;
   FileSystem& files;
   Sockets& sockets;
+  TraceSink& trace;
 };
 
 }  // namespace palvero

@@ -1,5 +1,5 @@
 // Facts about the machine and the running program (App.Path, GetSystemDirectoryA,
-// GetWindowsDirectoryA, the memory status, GetVolumeInformationA).
+// GetWindowsDirectoryA, the memory status, GetVolumeInformationA, the number format).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,9 @@ class SystemInfo {
   virtual MemoryStatus GlobalMemoryStatus() = 0;
   // Serial number of the volume at root (for instance "c:\"); 0 when the query fails.
   virtual uint32_t VolumeSerialNumber(const std::string& root) = 0;
+  // The decimal separator of the user's number format (LOCALE_SDECIMAL on Windows, the
+  // LC_NUMERIC locale on Linux); "." when the system gives none.
+  virtual std::string DecimalSeparator() = 0;
 };
 
 }  // namespace palvero

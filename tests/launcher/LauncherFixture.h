@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,11 +35,17 @@ class LauncherFixture : public ::testing::Test {
     sim.SetSetting("load", "lng", "eng");
     form.SetStages({
         [this](int32_t& out) {
+          stageCalls.push_back("chain");
+          if (duringChain) duringChain();
           out = chainOut;
           return chainCode;
         },
-        [this] { return reloadCode; },
+        [this] {
+          stageCalls.push_back("reload");
+          return reloadCode;
+        },
         [this](int32_t& out) {
+          stageCalls.push_back("publish");
           publishGotOut = out;
           out = 0;
           std::string zero = "0";
@@ -75,6 +82,8 @@ class LauncherFixture : public ::testing::Test {
 
   int32_t chainCode = 0, chainOut = 0, reloadCode = 0, publishCode = 0;
   std::optional<int32_t> publishGotOut;
+  std::vector<std::string> stageCalls;  // "chain", "reload", "publish" as the sequence called them
+  std::function<void()> duringChain;
   std::optional<std::string> dbVerdict = "1";
   std::optional<int64_t> activateAfterMs = 2000;
 };

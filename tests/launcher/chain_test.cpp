@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "launcher/MessageTable.h"
@@ -97,7 +98,15 @@ TEST(MessageTableTest, LooksUpCodesAndGivesEmptyTextOutside) {
             "Cannot detect the operating system. Please contact support@palvero.example\r\nto solve the problem.");
   for (int32_t code : {1, 9, 16, 17, 18, 19, 21, 22, 39, 40, 53, 61, 62, 99, 101, -1, kErrProgram})
     EXPECT_EQ(table.Lookup(code), "") << code;
-  for (int32_t code : {12, 14, 20}) EXPECT_NE(table.Lookup(code).find("\r\nto solve the problem."), std::string::npos);
+  const std::pair<int32_t, std::string> kContactTexts[] = {
+      {12, "Cannot find the windows path. "},
+      {14, "Cannot detect the memory available on your PC. "},
+      {20, "Cannot upgrade the JRE version. "},
+  };
+  for (const auto& [code, first] : kContactTexts)
+    EXPECT_EQ(table.Lookup(code),
+              first + "Please contact support@palvero.example\r\nto solve the problem.")
+        << code;
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ struct StageFailure {
   const char* name;
   int32_t chain, reload, publish;
   std::string text;
+  std::vector<std::string> called;  // the stages run, in order
 };
 
 class StageFailures : public LauncherFixture, public ::testing::WithParamInterface<StageFailure> {};
@@ -86,6 +87,7 @@ TEST_P(StageFailures, ShowTheCodesTextThenEnd) {
   EXPECT_EQ(boxes[0].style, kMbInformation);
   EXPECT_FALSE(boxes[0].title.has_value());
   EXPECT_EQ(sim.EndedAt(), 1000);  // when the user closed the box
+  EXPECT_EQ(stageCalls, c.called);
   EXPECT_TRUE(Starts().empty());   // the controller never runs
   EXPECT_FALSE(sim.TimerEnabled(TimerId::Apagado));
 }
@@ -93,19 +95,88 @@ TEST_P(StageFailures, ShowTheCodesTextThenEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, StageFailures,
     ::testing::Values(
-        StageFailure{"ChainDatabase", 13, 0, 0, "Cannot find the MySQL database."},
-        StageFailure{"ChainProxyEmptyText", 18, 0, 0, ""},
-        StageFailure{"ChainTrappedNumberOutsideTable", -2147220991, 0, 0, ""},
-        StageFailure{"ReloadMissingFile", 0, 100, 0,
+        StageFailure{"ChainDatabase", 13, 0, 0, "Cannot find the MySQL database.", {"chain"}},
+        StageFailure{"ChainProxyEmptyText", 18, 0, 0, "", {"chain"}},
+        StageFailure{"ChainTrappedNumberOutsideTable", -2147220991, 0, 0, "", {"chain"}},
+        StageFailure{"ReloadMissingFile",
+                     0,
+                     100,
+                     0,
                      "You don\u00B4t have enough privileges to run application.\r\n"
-                     "Please contact your system administrator."},
-        StageFailure{"PublishWrite", 0, 0, 53, ""}),
+                     "Please contact your system administrator.",
+                     {"chain", "reload"}},
+        StageFailure{"PublishWrite", 0, 0, 53, "", {"chain", "reload", "publish"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StartupSequence, HandsTheChainsOutValueToThePublish) {
+TEST_F(StartupSequence, RunsChainReloadAndPublishInThatOrder) {
   chainOut = 7;
   Run();
+  EXPECT_EQ(stageCalls, (std::vector<std::string>{"chain", "reload", "publish"}));
   EXPECT_EQ(publishGotOut, 7);
+}
+
+TEST_F(StartupSequence, AnimationTicksBeforeTheFirstActivationChangeNothing) {
+  for (int i = 0; i < 5; ++i) form.OnTimer(TimerId::Carga);
+  EXPECT_TRUE(sim.Events(Event::Kind::Caption).empty());
+  EXPECT_EQ(form.DotsText, "");
+  EXPECT_EQ(sim.Caption(LabelId::Loading), "LOADING ...");
+}
+
+TEST_F(StartupSequence, StatusWordsAsTheUserSeesThem) {
+  // A probe that shows a box lets the animation run during the chain.
+  std::string atChain, atController, atApplication;
+  duringChain = [this, &atChain] {
+    atChain = form.StatusText;
+    sim.platform().desktop.ShowMessage("a probe's message", kMbInformation);
+  };
+  sim.AddProgram("java", {.durationMs = kControllerMs,
+                          .onStart = [this, &atController] { atController = form.StatusText; },
+                          .onExit = [this] { sim.SetSetting("load", "db", "1"); }});
+  sim.AddProgram("javaw", {.durationMs = 3600 * 1000, .onStart = [this, &atApplication] {
+                             atApplication = form.StatusText;
+                             sim.At(sim.Now() + 2000,
+                                    [this] { sim.SetSetting("load", "activated", "1"); });
+                           }});
+  ASSERT_EQ(Run(), 0) << TimelineText();
+  EXPECT_EQ(atChain, "LOADING");
+  EXPECT_EQ(atController, "CONNECTING DATABASE");
+  EXPECT_EQ(atApplication, "DATABASE CONNECTED");
+  EXPECT_EQ(form.StatusText, "RUNNING");
+
+  std::vector<std::string> loading;
+  for (const auto& e : sim.Events(Event::Kind::Caption))
+    if (e.label == LabelId::Loading) loading.push_back(e.text);
+  ASSERT_GE(loading.size(), 3u);
+  // Two steps while the probe's box is open, then the word of the controller's wait.
+  EXPECT_EQ(loading[0], "LOADING .");
+  EXPECT_EQ(loading[1], "LOADING ..");
+  EXPECT_EQ(loading[2], "CONNECTING DATABASE ...");
+}
+
+TEST_F(StartupSequence, LowMemoryWarningComesBeforeTheMonitorTimerRuns) {
+  general.record.TotalPhysKB = 64 * 1024;
+  sim.SetBoxAnswerDelay(12000);  // longer than two monitor periods
+  ASSERT_EQ(Run(), 0);
+  auto boxes = Boxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].title, "LOW MEMORY WARNING");
+  EXPECT_EQ(form.MemoryMB, 64);
+
+  // In the timeline: the warning closes, then the monitor timer is switched on.
+  std::optional<int64_t> closed, timerOn;
+  for (const auto& e : sim.Timeline()) {
+    if (e.kind == Event::Kind::BoxClosed && !closed) closed = e.at;
+    if (e.kind == Event::Kind::TimerOn && e.timer == TimerId::Apagado && !timerOn) {
+      EXPECT_TRUE(closed.has_value()) << "the monitor timer went on while the warning was open";
+      timerOn = e.at;
+    }
+  }
+  EXPECT_EQ(timerOn, 12000);
+  // No monitor tick read [load] db while the warning was open.
+  for (const auto& e : sim.Events(Event::Kind::Read))
+    if (e.key == "db") {
+      EXPECT_GE(e.at, 12000 + kControllerMs + 5000) << sim::ToString(e);
+    }
 }
 
 TEST_F(StartupSequence, RefusedWriteDuringPublishShowsTheWriteFailureAndEnds) {
@@ -186,13 +257,47 @@ TEST_F(StartupSequence, RefusesEveryCloseRequestUntilTheEnd) {
   EXPECT_EQ(form.CanClose, kTrue);
 }
 
-TEST_F(StartupSequence, AFailureNoStageTrappedEndsThroughTheFirstMonitorTick) {
-  form.SetStages({[](int32_t&) -> int32_t { throw RuntimeError(kErrOverflow); }, [] { return 0; },
-                  [](int32_t&) { return 0; }});
-  ASSERT_EQ(Run(), 0);
-  EXPECT_TRUE(Starts().empty());
-  EXPECT_EQ(sim.EndedAt(), 5000);
+// A failure that no stage traps, with the flags of an earlier good start still in the file.
+struct UntrappedFailure {
+  const char* name;
+  const char* throwingStage;  // "chain", "reload", "publish", or "publish-after-reset"
+};
+
+class UntrappedFailures : public LauncherFixture,
+                          public ::testing::WithParamInterface<UntrappedFailure> {};
+
+TEST_P(UntrappedFailures, EndAtOnceWithoutStartingAnythingOnStaleFlags) {
+  const std::string stage = GetParam().throwingStage;
+  sim.SetSetting("load", "db", "1");
+  sim.SetSetting("load", "activated", "1");
+  auto raise = []() -> int32_t { throw RuntimeError(kErrOverflow); };
+  form.SetStages({
+      [&](int32_t&) { return stage == "chain" ? raise() : 0; },
+      [&] { return stage == "reload" ? raise() : 0; },
+      [&](int32_t&) {
+        if (stage == "publish-after-reset") {
+          std::string zero = "0";
+          settings.SettingsAccess("load", "activated", zero, kFalse);
+          settings.SettingsAccess("load", "db", zero, kFalse);
+        }
+        return stage.starts_with("publish") ? raise() : 0;
+      },
+  });
+  ASSERT_EQ(Run(), 0) << TimelineText();
+  EXPECT_EQ(sim.EndedAt(), 0);
+  EXPECT_EQ(form.CanClose, kTrue);
+  EXPECT_TRUE(Starts().empty()) << TimelineText();
+  EXPECT_TRUE(sim.Events(Event::Kind::StartFailed).empty());
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(sim.Events(Event::Kind::Read).size(), 1u) << "only the load event read the file";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, UntrappedFailures,
+    ::testing::Values(UntrappedFailure{"Chain", "chain"}, UntrappedFailure{"Reload", "reload"},
+                      UntrappedFailure{"Publish", "publish"},
+                      UntrappedFailure{"PublishAfterTheReset", "publish-after-reset"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RunnerCase {
   const char* name;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LauncherFixture.h"
+#include "launcher/ActivatedNumber.h"
 
 namespace palvero::testing {
 namespace {
@@ -10,6 +11,8 @@ constexpr int64_t Tick(int n) { return LauncherFixture::kFirstTick + (n - 1) * k
 
 const char* const kApplication = "javaw -Xmx256m -jar palvero.jar -g";
 const char* const kFaqEnglish = "rundll32 url.dll,FileProtocolHandler https://www.palvero.example/quenlo/faq/en/index.html";
+const char* const kFaqSpanish =
+    "rundll32 url.dll,FileProtocolHandler https://www.palvero.example/quenlo/faq/es/index.html";
 
 // What the Java side does over a run, and what the user sees.
 struct Course {
@@ -114,6 +117,7 @@ struct GuideCase {
   std::string activatedAtLoad;
   std::string language;
   std::optional<std::string> guide;  // the command started before the application
+  std::string decimalSeparator = ".";
 };
 
 class Guide : public LauncherFixture, public ::testing::WithParamInterface<GuideCase> {};
@@ -121,6 +125,7 @@ class Guide : public LauncherFixture, public ::testing::WithParamInterface<Guide
 TEST_P(Guide, OpensOnlyForMinusOneAndAKnownLanguage) {
   const GuideCase& c = GetParam();
   sim.SetSetting("load", "activated", c.activatedAtLoad);
+  sim.SetDecimalSeparator(c.decimalSeparator);
   general.record.Language = c.language;
   ASSERT_EQ(Run(), 0);
   auto starts = Starts();
@@ -138,17 +143,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Guide,
     ::testing::Values(
         GuideCase{"English", "-1", "eng",
-                  "rundll32 url.dll,FileProtocolHandler   https://www.palvero.example/quenlo/guide/en/index.html"},
+                  "rundll32 url.dll,FileProtocolHandler   "
+                  "https://www.palvero.example/quenlo/guide/en/index.html"},
         GuideCase{"Spanish", "-1", "spa",
-                  "rundll32 url.dll,FileProtocolHandler   https://www.palvero.example/quenlo/guide/es/index.html"},
+                  "rundll32 url.dll,FileProtocolHandler   "
+                  "https://www.palvero.example/quenlo/guide/es/index.html"},
         GuideCase{"MinusOneWithBlanksAndFraction", " -1.0 ", "eng",
-                  "rundll32 url.dll,FileProtocolHandler   https://www.palvero.example/quenlo/guide/en/index.html"},
+                  "rundll32 url.dll,FileProtocolHandler   "
+                  "https://www.palvero.example/quenlo/guide/en/index.html"},
         GuideCase{"OtherLanguage", "-1", "fra", std::nullopt},
-        GuideCase{"Zero", "0", "eng", std::nullopt},
-        GuideCase{"One", "1", "eng", std::nullopt},
+        GuideCase{"Zero", "0", "eng", std::nullopt}, GuideCase{"One", "1", "eng", std::nullopt},
         // A fresh installation has no [load] activated: the application must still start.
         GuideCase{"EmptyIsNoNumber", "", "eng", std::nullopt},
-        GuideCase{"TextIsNoNumber", "yes", "spa", std::nullopt}),
+        GuideCase{"TextIsNoNumber", "yes", "spa", std::nullopt},
+        GuideCase{"LocaleCommaSeparator", "-1,0", "spa",
+                  "rundll32 url.dll,FileProtocolHandler   "
+                  "https://www.palvero.example/quenlo/guide/es/index.html",
+                  ","},
+        GuideCase{"CommaIsNoSeparatorInADotLocale", "-1,0", "eng", std::nullopt},
+        GuideCase{"HexadecimalIsNoNumber", "-0x1", "eng", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Monitor, GuideThatCannotStartKeepsTheApplicationFromStarting) {
@@ -186,13 +199,87 @@ TEST_F(Monitor, TicksWaitWhileTheFailureMessageIsOpen) {
   EXPECT_EQ(sim.EndedAt(), Tick(5) + 12000);
 }
 
-TEST_F(Monitor, NoPageForAnUnknownLanguage) {
-  dbVerdict = "0";
-  general.record.Language = "";
-  ASSERT_EQ(Run(), 0);
-  EXPECT_EQ(Starts().size(), 1u);  // the controller alone
+struct NumberCase {
+  const char* text;
+  const char* separator;
+  std::optional<double> number;
+};
+
+TEST(ActivatedNumber, ReadsDecimalTextWithEitherSeparator) {
+  const NumberCase kCases[] = {
+      {"-1", ".", -1},       {" -1 ", ".", -1},   {"-1.0", ".", -1},   {"-1.", ".", -1},
+      {"-1,0", ",", -1},     {"-1.0", ",", -1},   {"-1,5", ",", -1.5}, {"+1", ".", 1},
+      {"0", ".", 0},         {".5", ".", 0.5},    {"-1e0", ".", -1},   {"-10E-1", ".", -1},
+      {"007", ".", 7},       {"-1,0", ".", {}},   {"1 000", ".", {}},  {"-0x1", ".", {}},
+      {"0x10", ".", {}},     {"inf", ".", {}},    {"-inf", ".", {}},   {"nan", ".", {}},
+      {"infinity", ".", {}}, {"", ".", {}},       {"   ", ".", {}},    {"-", ".", {}},
+      {".", ".", {}},        {",", ",", {}},      {"--1", ".", {}},    {"+-1", ".", {}},
+      {"-1.0.0", ".", {}},   {"-1,0.0", ",", {}}, {"-1e", ".", {}},    {"-1e+", ".", {}},
+      {"e1", ".", {}},       {"1-", ".", {}},     {"-1 yes", ".", {}}, {"1e5x", ".", {}},
+  };
+  for (const NumberCase& c : kCases) {
+    EXPECT_EQ(ActivatedNumber(c.text, c.separator), c.number)
+        << "\"" << c.text << "\" with separator \"" << c.separator << "\"";
+  }
+}
+
+TEST_F(Monitor, FailedDatabaseReadCountsAsZeroAndExplainsAtTickFive) {
+  // From the controller's end on, every read of [load] db fails; the file itself holds "1".
+  sim.AddProgram("java", {.durationMs = kControllerMs, .onExit = [this] {
+                            sim.SetSetting("load", "db", "1");
+                            sim.FailReads(kErrTypeMismatch, "db");
+                          }});
+  ASSERT_EQ(Run(), 0) << TimelineText();
+  for (const auto& s : Starts()) EXPECT_NE(s.text, kApplication);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].at, Tick(5));
+  EXPECT_EQ(Boxes()[0].text, kCannotStartText);
   EXPECT_EQ(sim.EndedAt(), Tick(5) + 1000);
 }
+
+TEST_F(Monitor, FailedActivatedReadKeepsOneAndNeverEnds) {
+  // The application comes up, but from then on every read of [load] activated fails: the
+  // working value stays the "1" of [load] db, which neither ends nor explains.
+  sim.AddProgram("java", {.durationMs = kControllerMs, .onExit = [this] {
+                            sim.SetSetting("load", "db", "1");
+                            sim.FailReads(kErrTypeMismatch, "activated");
+                          }});
+  ASSERT_EQ(Run(Tick(20)), 1) << TimelineText();
+  EXPECT_EQ(sim.Setting("load", "activated"), "1");
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(form.StatusText, "RUNNING");
+  EXPECT_EQ(form.MonitorCounter, 20);
+}
+
+struct FaqCase {
+  const char* name;
+  std::string language;
+  std::optional<std::string> page;
+};
+
+class Faq : public LauncherFixture, public ::testing::WithParamInterface<FaqCase> {};
+
+TEST_P(Faq, OpensInTheUsersLanguageWithOneBlank) {
+  const FaqCase& c = GetParam();
+  dbVerdict = "0";
+  general.record.Language = c.language;
+  ASSERT_EQ(Run(), 0);
+  auto starts = Starts();
+  ASSERT_EQ(starts.size(), c.page ? 2u : 1u);  // the controller, then the page
+  if (c.page) {
+    EXPECT_EQ(starts.back().text, *c.page);
+    EXPECT_EQ(starts.back().showWindow, kSwShowNormal);
+    EXPECT_EQ(starts.back().at, Tick(5) + 1000);
+  }
+  EXPECT_EQ(sim.EndedAt(), Tick(5) + 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Faq,
+                         ::testing::Values(FaqCase{"English", "eng", kFaqEnglish},
+                                           FaqCase{"Spanish", "spa", kFaqSpanish},
+                                           FaqCase{"UpperCaseIsUnknown", "ENG", std::nullopt},
+                                           FaqCase{"Unknown", "", std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Monitor, ApplicationCommandCarriesTheMemoryFigure) {
   EXPECT_EQ(frmIcono::ApplicationCommand(256), "javaw -Xmx256m -jar palvero.jar -g");

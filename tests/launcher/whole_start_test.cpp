@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "TempDir.h"
 #include "launcher/Program.h"
@@ -17,22 +18,30 @@ class WholeStart : public ::testing::Test {
   static constexpr int64_t kJavaTestMs = 200;
   static constexpr int64_t kControllerMs = 3000;
 
-  WholeStart() {
-    sim.SetSetting("load", "lng", "eng");
-    sim.SetRegistryText(kHkeyLocalMachine, "SOFTWARE\\JavaSoft\\Java Runtime Environment", "CurrentVersion", "1.4");
-    sim.WriteFile("c:\\mysql\\bin\\mysqld.exe", "server");
-    sim.WriteFile("c:\\palvero\\bin\\java.exe", "private java");
-    sim.WriteFile("c:\\palvero\\bin\\javaw.exe", "private javaw");
-    sim.SetDeviceCaps(1280, 1024, 32, 1);
-    sim.SetMemory({512ull << 20, 300ull << 20, 2147352576ull, 2000000000ull});
-    sim.AddProgram("java", {.durationMs = kJavaTestMs, .onExit = [this] {
-                              if (lastJava.find("ctrlMySql") != std::string::npos) sim.SetSetting("load", "db", db);
-                            },
-                            .onCommandLine = [this](const std::string& line) { lastJava = line; }});
-    sim.AddProgram("javaw", {.durationMs = 3600000, .onStart = [this] {
-                               sim.At(sim.Now() + 1000, [this] { sim.SetSetting("load", "activated", "1"); });
-                             }});
-    sim.AddProgram("rundll32", {});
+  WholeStart() { Furnish(sim, lastJava, db); }
+
+  // A machine with everything the launcher needs; the controller leaves db in [load] db.
+  static void Furnish(sim::SimPlatform& m, std::string& lastJava, const std::string& db) {
+    m.SetSetting("load", "lng", "eng");
+    m.SetRegistryText(kHkeyLocalMachine, "SOFTWARE\\JavaSoft\\Java Runtime Environment",
+                      "CurrentVersion", "1.4");
+    m.WriteFile("c:\\mysql\\bin\\mysqld.exe", "server");
+    m.WriteFile("c:\\palvero\\bin\\java.exe", "private java");
+    m.WriteFile("c:\\palvero\\bin\\javaw.exe", "private javaw");
+    m.SetDeviceCaps(1280, 1024, 32, 1);
+    m.SetMemory({512ull << 20, 300ull << 20, 2147352576ull, 2000000000ull});
+    m.AddProgram("java",
+                 {.durationMs = kJavaTestMs,
+                  .onExit =
+                      [&m, &lastJava, &db] {
+                        if (lastJava.find("ctrlMySql") != std::string::npos)
+                          m.SetSetting("load", "db", db);
+                      },
+                  .onCommandLine = [&lastJava](const std::string& line) { lastJava = line; }});
+    m.AddProgram("javaw", {.durationMs = 3600000, .onStart = [&m] {
+                             m.At(m.Now() + 1000, [&m] { m.SetSetting("load", "activated", "1"); });
+                           }});
+    m.AddProgram("rundll32", {});
   }
 
   std::string Key(const std::string& section, const std::string& key) {
@@ -121,6 +130,82 @@ TEST_F(WholeStart, DatabaseDownExplainsOpensTheFaqAndEnds) {
   auto starts = sim.Events(Event::Kind::Start);
   EXPECT_EQ(starts.back().text,
             "rundll32 url.dll,FileProtocolHandler https://www.palvero.example/quenlo/faq/en/index.html");
+}
+
+// The trace says what each stage and probe found; the platform's own lines (captions, boxes,
+// programs) come from the real layers and are left out by the simulated one.
+TEST_F(WholeStart, TraceShowsEveryStageAndProbeWithTheValuesItAssigned) {
+  sim.SetSetting("load", "activated", "-1");
+  Launcher launcher(sim.platform());
+  ASSERT_EQ(sim.Run(launcher.form()), 0);
+  const std::string chainFound =
+      "WindowsDir=\"c:\\winnt\" SystemDir=\"c:\\winnt\\system32\" TotalPhysKB=524288 "
+      "AvailPhysKB=307200 "
+      "TotalVirtualKB=2097024 AvailVirtualKB=1953125 JavaRunMark=\"1\" JreStatus=1 "
+      "MySqlDir=\"c:\\mysql\" "
+      "MySqlBinFound=1 OsName=\"winnt\" Resolution=\"1280X1024\" ColorCount=\"4294967296\" "
+      "DiskSerial=305441741 Language=\"eng\"";
+  std::vector<std::string> expected = {
+      "read [load] activated \"-1\"",
+      "probe OsProbe 0 OsName=\"winnt\"",
+      "probe JavaRuntimeProbe 0 JavaRunMark=\"1\" JreStatus=1",
+      "probe DirectoriesProbe 0 WindowsDir=\"c:\\winnt\" SystemDir=\"c:\\winnt\\system32\"",
+      "probe MySqlDirProbe 0 MySqlDir=\"c:\\mysql\" MySqlBinFound=1",
+      "probe MemoryProbe 0 TotalPhysKB=524288 AvailPhysKB=307200 TotalVirtualKB=2097024 "
+      "AvailVirtualKB=1953125",
+      "probe MySqlServiceProbe 0",
+      "probe ResolutionProbe 0 Resolution=\"1280X1024\"",
+      "probe ColorCountProbe 0 ColorCount=\"4294967296\"",
+      "probe ProxyProbe 0",
+      "probe DiskSerialProbe 0 DiskSerial=305441741",
+      "probe JavaExecutableRefresh 0",
+      "probe LanguageProbe 0 Language=\"eng\"",
+      "stage StartupCheckChain 0 out=0 " + chainFound,
+      "stage ReloadEnvironment 0 NetHttpPort=\"0\" NetHttpDir=\"0\" NetShockPort=\"0\" "
+      "NetShockDir=\"0\"",
+      "stage PublishEnvironment 0 HttpProxyPort=\"0\" SocksProxyPort=\"0\" HttpProxyHost=\"0\" "
+      "SocksProxyHost=\"0\"",
+      "read [load] db \"1\"",  // tick 1: the application starts
+      "read [load] db \"1\"",  // tick 2
+      "read [load] activated \"1\"",
+  };
+  EXPECT_EQ(sim.TraceLines(), expected);
+}
+
+TEST_F(WholeStart, TraceOfAFailingStartNamesTheProbeAndWhatItLeft) {
+  sim::SimPlatform bare(dir.path() / "bare");  // no Java runtime at all
+  bare.SetSetting("load", "lng", "eng");
+  Launcher launcher(bare.platform());
+  ASSERT_EQ(bare.Run(launcher.form()), 0);
+  std::vector<std::string> expected = {
+      "read [load] activated \"\"",
+      "probe OsProbe 0 OsName=\"winnt\"",
+      "probe JavaRuntimeProbe -2147220991",  // "java" could not be started
+      "stage StartupCheckChain 11 out=-2147220991 OsName=\"winnt\"",
+  };
+  EXPECT_EQ(bare.TraceLines(), expected);
+}
+
+TEST_F(WholeStart, TheCourseIsTheSameWithTheTraceOff) {
+  auto course = [](sim::SimPlatform& machine) {
+    std::vector<std::string> lines;
+    for (const auto& e : machine.Timeline())
+      if (e.kind != Event::Kind::Trace) lines.push_back(sim::ToString(e));
+    return lines;
+  };
+  Launcher traced(sim.platform());
+  ASSERT_EQ(sim.Run(traced.form()), 0);
+
+  sim::SimPlatform quiet(dir.path() / "quiet");
+  quiet.SetTraceOn(false);
+  std::string quietJava;
+  Furnish(quiet, quietJava, db);
+  Launcher untraced(quiet.platform());
+  ASSERT_EQ(quiet.Run(untraced.form()), 0);
+
+  EXPECT_TRUE(quiet.TraceLines().empty());
+  EXPECT_FALSE(sim.TraceLines().empty());
+  EXPECT_EQ(course(quiet), course(sim));
 }
 
 }  // namespace

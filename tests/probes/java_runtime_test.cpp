@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <optional>
 
 #include "ProbeMachine.h"
@@ -98,6 +99,61 @@ TEST(JavaRuntimeProbe, JavaThatCannotStartFailsWithoutAMessage) {
   EXPECT_EQ(m.record.JavaRunMark, "earlier");
   EXPECT_THAT(m.sim.RegistryOpens(), IsEmpty());
   EXPECT_THAT(m.BoxTexts(), IsEmpty());
+}
+
+// The desktop of the simulated machine, whose first message box fails to open.
+class FirstBoxFails final : public Desktop {
+ public:
+  explicit FirstBoxFails(Desktop& inner) : inner_(inner) {}
+  int Run(StatusWindowEvents& events) override { return inner_.Run(events); }
+  StatusWindow& statusWindow() override { return inner_.statusWindow(); }
+  void PumpMessages() override { inner_.PumpMessages(); }
+  void ShowMessage(const std::string& text, int style,
+                   const std::optional<std::string>& title) override {
+    shown.push_back(text);
+    if (shown.size() == 1) throw RuntimeError(kErrObjectRequired, "no box");
+    inner_.ShowMessage(text, style, title);
+  }
+  [[noreturn]] void EndProgram() override {
+    inner_.EndProgram();
+    std::terminate();  // not reached
+  }
+  std::vector<std::string> shown;  // every box asked for
+
+ private:
+  Desktop& inner_;
+};
+
+TEST(JavaRuntimeProbe, TrappedFailureShowsTheMessageOnlyWhenTheVersionWasRead) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> version;
+    size_t boxesAsked;
+  };
+  const Case kCases[] = {
+      {"version read, too old", "1.2", 2},  // the failing box, then the trap's own
+      {"no version", std::nullopt, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testing::ProbeMachine m;
+    if (c.version)
+      m.sim.SetRegistryText(kHkeyLocalMachine, mi::kJavaRuntimeKey, "CurrentVersion", *c.version);
+    FirstBoxFails desktop(m.platform.desktop);
+    Platform platform{desktop,
+                      m.platform.processes,
+                      m.platform.profile,
+                      m.platform.system,
+                      m.platform.registry,
+                      m.platform.files,
+                      m.platform.sockets,
+                      m.platform.trace};
+    ProbeContext ctx{platform, m.record, m.settings, m.runner, m.platform.desktop.statusWindow()};
+    EXPECT_EQ(mi::JavaRuntimeProbe(ctx), kErrObjectRequired);
+    EXPECT_EQ(desktop.shown.size(), c.boxesAsked);
+    for (const std::string& text : desktop.shown)
+      EXPECT_EQ(text, "JRE could not be identified.\r\nThe program may not function properly.");
+  }
 }
 
 TEST(JavaRuntimeProbe, ReadsTheNewerKeysOnlyWhenTheOldOneGivesNothing) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "ProbeMachine.h"
 #include "probes/modNetwork.h"
@@ -14,6 +16,10 @@ struct ProxyCase {
   std::string httpHost, httpPort, socksHost, socksPort;
   int32_t result;
 };
+
+// The current user's setting, spelled out here so that a change of the probe's key is caught.
+const char* const kInternetSettings =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
 
 const std::string kA32767(32767, 'a');
 const std::string kA32766(32766, 'a');
@@ -62,8 +68,7 @@ TEST(ProxyProbe, ReadsEachFormOfTheSetting) {
     SCOPED_TRACE(c.name);
     testing::ProbeMachine m;
     if (c.value)
-      m.sim.SetRegistryText(kHkeyCurrentUser, modNetwork::kInternetSettingsKey, "ProxyServer",
-                            *c.value);
+      m.sim.SetRegistryText(kHkeyCurrentUser, kInternetSettings, "ProxyServer", *c.value);
     EXPECT_EQ(modNetwork::ProxyProbe(m.ctx), c.result);
     EXPECT_EQ(m.record.HttpProxyHost, c.httpHost);
     EXPECT_EQ(m.record.HttpProxyPort, c.httpPort);
@@ -72,13 +77,24 @@ TEST(ProxyProbe, ReadsEachFormOfTheSetting) {
   }
 }
 
+TEST(ProxyProbe, ReadsProxyServerOfTheCurrentUsersInternetSettings) {
+  testing::ProbeMachine m;
+  m.sim.SetRegistryText(kHkeyCurrentUser, kInternetSettings, "ProxyServer", "gateway:3128");
+  EXPECT_EQ(modNetwork::ProxyProbe(m.ctx), 0);
+  EXPECT_EQ(m.record.HttpProxyHost, "gateway");
+  EXPECT_EQ(
+      m.sim.RegistryOpens(),
+      std::vector<std::string>{
+          "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"});
+}
+
 // The probe assigns fields and never clears one: what it does not reach keeps its value.
 TEST(ProxyProbe, FieldsItDoesNotReachKeepTheirValues) {
   testing::ProbeMachine m;
   m.record.HttpProxyPort = "old-port";
   m.record.SocksProxyHost = "old-socks";
   m.record.SocksProxyPort = "old-socks-port";
-  m.sim.SetRegistryText(kHkeyCurrentUser, modNetwork::kInternetSettingsKey, "ProxyServer",
+  m.sim.SetRegistryText(kHkeyCurrentUser, kInternetSettings, "ProxyServer",
                         "http=gateway;ftp=ftp:21");
   EXPECT_EQ(modNetwork::ProxyProbe(m.ctx), 5);
   EXPECT_EQ(m.record.HttpProxyHost, "gateway;ftp=ftp");

@@ -33,6 +33,7 @@ class FailingProgramDirectory : public SystemInfo {
   uint32_t VolumeSerialNumber(const std::string& root) override {
     return inner_.VolumeSerialNumber(root);
   }
+  std::string DecimalSeparator() override { return inner_.DecimalSeparator(); }
   int calls() const { return calls_; }
 
  private:
@@ -77,7 +78,8 @@ class SimSettingsTest : public ::testing::Test {
   // The platform with a program directory that fails from the given call on.
   Platform WithFailingProgramDirectory(FailingProgramDirectory& system) {
     Platform& p = sim_.platform();
-    return Platform{p.desktop, p.processes, p.profile, system, p.registry, p.files, p.sockets};
+    return Platform{p.desktop,  p.processes, p.profile, system,
+                    p.registry, p.files,     p.sockets, p.trace};
   }
 
   palvero::testing::TempDir temp_;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "SettingsTestSupport.h"
 
@@ -60,6 +61,20 @@ TEST_P(gestionIniReadTest, ReadGivesValueAndTrue) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, gestionIniReadTest, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(gestionIniTest, AnyReadFlagWithABitSetReads) {
+  PutFile("[load]\r\nlng=eng\r\n");
+  for (Bool16 flag :
+       {Bool16{-1}, Bool16{1}, Bool16{2}, Bool16{0x0100}, Bool16{INT16_MIN}, Bool16{-2}}) {
+    std::string value = "spa";
+    EXPECT_EQ(ini_.SettingsAccess("load", "lng", value, flag), kTrue) << flag;
+    EXPECT_EQ(value, "eng") << flag;
+  }
+  EXPECT_TRUE(Writes().empty());
+  std::string value = "spa";
+  EXPECT_EQ(ini_.SettingsAccess("load", "lng", value, kFalse), kTrue);
+  EXPECT_EQ(Writes(), std::vector<std::string>{"load/lng=spa"});
+}
 
 TEST_F(gestionIniTest, ReadSettingTellsWhetherValueDiffersFromDefault) {
   PutFile("[load]\r\nlng=eng\r\n");

@@ -248,6 +248,17 @@ void ExpectProbedWithNet(const EnvironmentRecord& r, const std::string& net) {
   EXPECT_EQ(r.NetShockDir, net);
 }
 
+TEST_F(EnvironmentTest, ReloadReadsItsSevenKeysInOrder) {
+  PutFile("[load]\r\nlng=eng\r\n");
+  EXPECT_EQ(mod_.ReloadEnvironment(), 0);
+  std::vector<std::string> reads;
+  for (const sim::Event& e : sim_.Events(sim::Event::Kind::Read))
+    reads.push_back(e.section + "/" + e.key);
+  EXPECT_EQ(reads,
+            (std::vector<std::string>{"register/java", "os/winos", "os/windir", "net/httpport",
+                                      "net/httpdir", "net/shockport", "net/shockdir"}));
+}
+
 TEST_F(EnvironmentTest, MissingSettingsFileGives100AndReadsNothing) {
   EXPECT_EQ(mod_.ReloadEnvironment(), 100);
   ExpectProbedWithNet(record_, "");
@@ -310,6 +321,8 @@ const ValueCase kValueCases[] = {
      "resolution", "resx", ""},
     {"ResolutionLeadingXHeight", [](EnvironmentRecord& r) { r.Resolution = "X600"; }, "resolution",
      "resy", "600"},
+    {"ResolutionSplitAtFirstXWidth", [](EnvironmentRecord& r) { r.Resolution = " 10 X 20X30 "; },
+     "resolution", "resx", "10"},
     {"ResolutionSplitAtFirstX", [](EnvironmentRecord& r) { r.Resolution = " 10 X 20X30 "; },
      "resolution", "resy", "20X30"},
     {"ProxyHostEmptyGivesZero", [](EnvironmentRecord& r) { r.HttpProxyHost = ""; }, "connection",

@@ -39,7 +39,7 @@ PosixPlatform::PosixPlatform(PosixOptions options)
       profile_(options.paths),
       registry_(options.registryFile, std::move(options.registrySources)),
       files_(options.paths, RenameNoReplace),
-      platform_{desktop_, processes_, profile_, system_, registry_, files_, sockets_} {
+      platform_{desktop_, processes_, profile_, system_, registry_, files_, sockets_, trace_} {
   processes_.SetExitWatcher(&desktop_);
 }
 

@@ -3,7 +3,7 @@
 //   PALVERO_DRIVES    the drive map ("c=/srv/c;d=/mnt/d"; "c:" is "/" by default)
 //   PALVERO_WINDIR    the folder in the place of the Windows directory (PosixSystemInfo.h)
 //   PALVERO_REGISTRY  the registry store file (RegFileRegistry.h)
-//   PALVERO_TRACE     the trace of what the user sees (Trace.h)
+//   PALVERO_TRACE     the trace of what the launcher saw and did (Trace.h)
 // docs/platforms.md maps every Windows operation to its Linux counterpart.
 #pragma once
 

@@ -1,5 +1,7 @@
 #include "platform/posix/PosixSystemInfo.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <sys/resource.h>
 #include <sys/statfs.h>
 
@@ -107,6 +109,16 @@ uint32_t PosixSystemInfo::VolumeSerialNumber(const std::string& root) {
   static_assert(sizeof(halves) == sizeof(info.f_fsid));
   std::memcpy(halves, &info.f_fsid, sizeof(halves));
   return static_cast<uint32_t>(halves[0]) ^ static_cast<uint32_t>(halves[1]);
+}
+
+std::string PosixSystemInfo::DecimalSeparator() {
+  // The user's number format from the environment (LC_ALL, LC_NUMERIC, LANG), without
+  // changing the program's own locale.
+  locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+  if (!user) return ".";
+  std::string separator = nl_langinfo_l(RADIXCHAR, user);
+  freelocale(user);
+  return separator.empty() ? "." : separator;
 }
 
 }  // namespace palvero::posix

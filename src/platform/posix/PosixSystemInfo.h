@@ -33,6 +33,7 @@ class PosixSystemInfo : public SystemInfo {
   std::string WindowsDirectory() override;
   MemoryStatus GlobalMemoryStatus() override;
   uint32_t VolumeSerialNumber(const std::string& root) override;
+  std::string DecimalSeparator() override;
 
   const std::filesystem::path& programFolder() const { return programFolder_; }
   const std::filesystem::path& windowsFolder() const { return windowsFolder_; }

@@ -18,23 +18,18 @@ Trace::~Trace() {
 
 void Trace::Line(std::string_view kind, std::string_view details) {
   if (!out_) return;
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                  start_)
-                .count();
-  std::string text;
-  text.reserve(details.size());
-  for (char c : details) {
-    if (c == '\r') continue;
-    if (c == '\n') {
-      text += "\\n";
-    } else {
-      text += c;
-    }
+  try {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - start_)
+                  .count();
+    std::string line = FormatTraceLine(ms, kind, details);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), out_);
+    // The program may end at once after any line, so none is left in a buffer.
+    std::fflush(out_);
+  } catch (...) {
+    // A line that cannot be made is dropped; the run goes on as without a trace.
   }
-  std::fprintf(out_, "%lld %.*s %s\n", static_cast<long long>(ms), static_cast<int>(kind.size()),
-               kind.data(), text.c_str());
-  // The program may end at once after any line, so none is left in a buffer.
-  std::fflush(out_);
 }
 
 }  // namespace palvero::posix

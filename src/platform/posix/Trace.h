@@ -1,8 +1,6 @@
-// A record of what the user sees and what the layer starts, for tests and demonstrations that
-// watch the real program: captions, message boxes, close requests, started and ended programs.
-// Off unless PALVERO_TRACE names a file (lines are appended) or is "-" (standard error). Each
-// line is the milliseconds since the layer was made, a blank, a kind and its details; line
-// breaks inside texts are written as "\n".
+// The trace of a real run on Linux (platform/Trace.h): what the user sees, what the layer starts
+// and what the logic found. Off unless PALVERO_TRACE names a file (lines are appended) or is "-"
+// (standard error). A file that cannot be opened leaves the trace off.
 #pragma once
 
 #include <chrono>
@@ -10,19 +8,21 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Trace.h"
+
 namespace palvero::posix {
 
-class Trace {
+class Trace final : public TraceSink {
  public:
   Trace() = default;  // off
   // "-" is standard error; any other text is a file to append to; empty is off.
   explicit Trace(const std::string& target);
-  ~Trace();
+  ~Trace() override;
   Trace(const Trace&) = delete;
   Trace& operator=(const Trace&) = delete;
 
-  bool on() const { return out_ != nullptr; }
-  void Line(std::string_view kind, std::string_view details);
+  bool on() const override { return out_ != nullptr; }
+  void Line(std::string_view kind, std::string_view details) override;
 
  private:
   std::FILE* out_ = nullptr;

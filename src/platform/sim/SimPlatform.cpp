@@ -42,6 +42,7 @@ const char* KindName(Event::Kind k) {
     case Event::Kind::Write: return "write";
     case Event::Kind::WriteRefused: return "write-refused";
     case Event::Kind::End: return "end";
+    case Event::Kind::Trace: return "trace";
   }
   return "?";
 }
@@ -99,6 +100,9 @@ std::string ToString(const Event& e) {
     case Event::Kind::ProcessEnded:
       out << " \"" << e.text << "\"";
       break;
+    case Event::Kind::Trace:
+      out << " " << e.key << " " << e.text;
+      break;
     case Event::Kind::TimerOn:
     case Event::Kind::TimerOff:
       out << (e.timer == TimerId::Carga ? " tmrCarga" : " tmrApagado");
@@ -120,7 +124,8 @@ class SimPlatform::Impl : public Desktop,
                           public ProfileFile,
                           public SystemInfo,
                           public Registry,
-                          public Sockets {
+                          public Sockets,
+                          public TraceSink {
  public:
   explicit Impl(const std::filesystem::path& root) : root_(root), files_(MakeMap(root)) {
     SetProgramDirectory("c:\\palvero");
@@ -337,7 +342,8 @@ class SimPlatform::Impl : public Desktop,
   // ---- ProfileFile ---------------------------------------------------------------------
   std::string GetString(const std::string& section, const std::string& key, const std::string& def,
                         int capacity, const std::string& path) override {
-    if (failReads_ != 0) throw RuntimeError(failReads_, "profile read failed");
+    if (failReads_ != 0 && (failReadsKey_.empty() || failReadsKey_ == key))
+      throw RuntimeError(failReads_, "profile read failed");
     std::string value = ini::GetString(files_map().ToNative(path), section, key, def, capacity);
     Record(Ev(Event::Kind::Read, [&](Event& e) { e.section = section; e.key = key; e.value = value; }));
     return value;
@@ -358,6 +364,7 @@ class SimPlatform::Impl : public Desktop,
   std::string SystemDirectory() override { return systemDir_; }
   std::string WindowsDirectory() override { return windowsDir_; }
   MemoryStatus GlobalMemoryStatus() override { return memory_; }
+  std::string DecimalSeparator() override { return decimalSeparator_; }
   uint32_t VolumeSerialNumber(const std::string& root) override {
     auto it = volumeSerials_.find(text::LCase(root));
     return it == volumeSerials_.end() ? 0 : it->second;
@@ -432,6 +439,16 @@ class SimPlatform::Impl : public Desktop,
   }
   std::optional<HostEntry> gethostbyname(const std::string&) override { return socketScript_.host; }
 
+  // ---- TraceSink -----------------------------------------------------------------------
+  bool on() const override { return traceOn_; }
+  void Line(std::string_view kind, std::string_view details) override {
+    if (!traceOn_) return;
+    Record(Ev(Event::Kind::Trace, [&](Event& e) {
+      e.key = kind;
+      e.text = details;
+    }));
+  }
+
   // ---- scripting -----------------------------------------------------------------------
   const PathMap& files_map() const { return map_; }
 
@@ -445,7 +462,7 @@ class SimPlatform::Impl : public Desktop,
   std::filesystem::path root_;
   PathMap map_ = MakeMap(root_);
   StdFileSystem files_;
-  Platform platform_{*this, *this, *this, *this, *this, files_, *this};
+  Platform platform_{*this, *this, *this, *this, *this, files_, *this, *this};
 
   StatusWindowEvents* events_ = nullptr;
   bool running_ = false;
@@ -465,11 +482,14 @@ class SimPlatform::Impl : public Desktop,
 
   bool refuseWrites_ = false;
   int32_t failReads_ = 0;
+  std::string failReadsKey_;
+  bool traceOn_ = true;
   std::string programDir_;
   std::string systemDir_ = "C:\\WINNT\\System32";
   std::string windowsDir_ = "C:\\WINNT";
   MemoryStatus memory_{268435456, 134217728, 2147352576, 2000000000};
   std::map<std::string, uint32_t> volumeSerials_;
+  std::string decimalSeparator_ = ".";
   std::map<int, int32_t> caps_{{kHorzRes, 1024}, {kVertRes, 768}, {kBitsPixel, 16}, {kPlanes, 1}};
   std::optional<int32_t> noDc_;
   int32_t osPlatform_ = 2;
@@ -525,7 +545,19 @@ std::optional<std::string> SimPlatform::Setting(const std::string& section, cons
 }
 
 void SimPlatform::RefuseWrites(bool refuse) { impl_->refuseWrites_ = refuse; }
-void SimPlatform::FailReads(int32_t failureNumber) { impl_->failReads_ = failureNumber; }
+void SimPlatform::FailReads(int32_t failureNumber, const std::string& key) {
+  impl_->failReads_ = failureNumber;
+  impl_->failReadsKey_ = key;
+}
+
+void SimPlatform::SetTraceOn(bool on) { impl_->traceOn_ = on; }
+
+std::vector<std::string> SimPlatform::TraceLines() const {
+  std::vector<std::string> lines;
+  for (const auto& e : impl_->timeline_)
+    if (e.kind == Event::Kind::Trace) lines.push_back(e.key + " " + e.text);
+  return lines;
+}
 
 void SimPlatform::AddProgram(const std::string& name, ProgramScript script) {
   impl_->programs_[ProgramName(name)] = std::move(script);
@@ -544,6 +576,9 @@ void SimPlatform::SetSystemDirectory(const std::string& dir) {
 void SimPlatform::SetWindowsDirectory(const std::string& dir) {
   impl_->windowsDir_ = dir;
   if (!dir.empty()) std::filesystem::create_directories(Native(dir));
+}
+void SimPlatform::SetDecimalSeparator(const std::string& separator) {
+  impl_->decimalSeparator_ = separator;
 }
 void SimPlatform::SetMemory(const MemoryStatus& status) { impl_->memory_ = status; }
 void SimPlatform::SetVolumeSerial(const std::string& root, uint32_t serial) {

@@ -45,6 +45,7 @@ struct Event {
     Write,         // a settings write: section, key, value
     WriteRefused,  // a settings write that the platform refused
     End,           // the program ended
+    Trace,         // a trace line: key the kind, text the details
   };
   int64_t at = 0;  // virtual milliseconds since the run began
   Kind kind = Kind::End;
@@ -91,7 +92,8 @@ class SimPlatform {
   // Writes to this settings path are refused by the platform (as for a read-only file).
   void RefuseWrites(bool refuse = true);
   // Profile reads raise this failure number (as when a text cannot be converted); 0 stops it.
-  void FailReads(int32_t failureNumber);
+  // With a key, only reads of that key fail.
+  void FailReads(int32_t failureNumber, const std::string& key = {});
 
   // --- programs -----------------------------------------------------------------------
   // name is matched, regardless of case, against the first word of a command line, with or
@@ -109,6 +111,7 @@ class SimPlatform {
   void SetSystemDirectory(const std::string& dir);  // default "C:\WINNT\System32"
   void SetWindowsDirectory(const std::string& dir);  // default "C:\WINNT"
   void SetMemory(const MemoryStatus& status);
+  void SetDecimalSeparator(const std::string& separator);  // default "."
   void SetVolumeSerial(const std::string& root, uint32_t serial);
   void SetDeviceCaps(int width, int height, int bitsPerPixel, int planes);
   void SetNoDeviceContext(int32_t failureNumber);  // GetDeviceCaps raises this number
@@ -137,6 +140,11 @@ class SimPlatform {
   SocketScript& sockets();
   int startups() const;  // successful WSAStartup calls
   int cleanups() const;
+
+  // --- trace --------------------------------------------------------------------------
+  // The trace is on by default and its lines go into the timeline; off, it takes none.
+  void SetTraceOn(bool on);
+  std::vector<std::string> TraceLines() const;  // "kind details" of every line, in order
 
   // --- running and the timeline --------------------------------------------------------
   // Runs the status window: load, activation, then timer ticks and scheduled actions until the

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <exception>
+#include <string_view>
 #include <vector>
 
 #include "platform/Failure.h"
@@ -72,6 +74,17 @@ uint32_t Win32SystemInfo::VolumeSerialNumber(const std::string& root) {
                              &maxComponent, &flags, fileSystemName, sizeof fileSystemName))
     return 0;
   return serial;
+}
+
+std::string Win32SystemInfo::DecimalSeparator() {
+  wchar_t separator[8] = {};  // the system allows at most four characters and the zero
+  const int count = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
+  if (count <= 1) return ".";
+  try {
+    return Narrow(std::wstring_view(separator, static_cast<size_t>(count - 1)));
+  } catch (const std::exception&) {
+    return ".";
+  }
 }
 
 }  // namespace palvero::win32

@@ -13,6 +13,7 @@ class Win32SystemInfo final : public SystemInfo {
   std::string WindowsDirectory() override;
   MemoryStatus GlobalMemoryStatus() override;
   uint32_t VolumeSerialNumber(const std::string& root) override;
+  std::string DecimalSeparator() override;
 };
 
 }  // namespace palvero::win32

@@ -10,7 +10,7 @@
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
                    int /*show*/) {
   try {
-    palvero::win32::Win32Platform machine;
+    palvero::win32::Win32Platform machine({}, palvero::win32::Win32Trace::TargetFromEnvironment());
     return palvero::RunLauncher(machine.platform());
   } catch (const std::exception&) {
     // Nothing is left to tell the user with: the launcher shows its own failures.

@@ -1,0 +1,63 @@
+// The desktop and the processes of a platform layer with the trace written around them: the
+// same lines the Linux layer writes from inside (load, activate, caption, box, box-closed,
+// tick, error, close-request, start, start-failed, ended, end, closed), for a layer that does
+// not write them itself. With the trace off every call goes straight through.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/Desktop.h"
+#include "platform/Processes.h"
+#include "platform/Trace.h"
+
+namespace palvero {
+
+class TracedDesktop final : public Desktop, private StatusWindow, private StatusWindowEvents {
+ public:
+  TracedDesktop(Desktop& inner, TraceSink& trace) : inner_(inner), trace_(trace) {}
+  TracedDesktop(const TracedDesktop&) = delete;
+  TracedDesktop& operator=(const TracedDesktop&) = delete;
+
+  // Desktop
+  int Run(StatusWindowEvents& events) override;
+  StatusWindow& statusWindow() override { return *this; }
+  void PumpMessages() override { inner_.PumpMessages(); }
+  void ShowMessage(const std::string& text, int style,
+                   const std::optional<std::string>& title = std::nullopt) override;
+  [[noreturn]] void EndProgram() override;
+
+ private:
+  // StatusWindow
+  void SetCaption(LabelId label, const std::string& caption) override;
+  void EnableTimer(TimerId timer, bool enabled) override {
+    inner_.statusWindow().EnableTimer(timer, enabled);
+  }
+  void Repaint() override { inner_.statusWindow().Repaint(); }
+  int32_t GetDeviceCaps(int index) override { return inner_.statusWindow().GetDeviceCaps(index); }
+  int32_t OsPlatform() override { return inner_.statusWindow().OsPlatform(); }
+
+  // StatusWindowEvents, as the inner desktop delivers them
+  void OnLoad() override;
+  void OnActivate() override;
+  bool OnCloseRequest() override;
+  void OnTimer(TimerId timer) override;
+
+  Desktop& inner_;
+  TraceSink& trace_;
+  StatusWindowEvents* events_ = nullptr;
+  std::array<std::string, 2> shown_;  // the labels' captions as shown, indexed by LabelId
+};
+
+class TracedProcesses final : public Processes {
+ public:
+  TracedProcesses(Processes& inner, TraceSink& trace) : inner_(inner), trace_(trace) {}
+  uint32_t Start(const std::string& commandLine, int showWindow) override;
+  void WaitForExit(uint32_t processId) override;
+
+ private:
+  Processes& inner_;
+  TraceSink& trace_;
+};
+
+}  // namespace palvero

@@ -1,0 +1,38 @@
+// The trace of a real run on Windows (platform/Trace.h), in the same line format as the Linux
+// layer's. Off unless PALVERO_TRACE names a file (lines are appended, each ended by CR LF) or is
+// "-" (the debugger's output, OutputDebugStringW: a windowed program has no standard error).
+// A file that cannot be opened leaves the trace off; a line that cannot be written is dropped.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "platform/Trace.h"
+
+namespace palvero::win32 {
+
+class Win32Trace final : public TraceSink {
+ public:
+  Win32Trace() = default;  // off
+  // "-" is the debugger's output; any other text is a file to append to; empty is off.
+  explicit Win32Trace(const std::string& target);
+  ~Win32Trace() override;
+  Win32Trace(const Win32Trace&) = delete;
+  Win32Trace& operator=(const Win32Trace&) = delete;
+
+  // The target PALVERO_TRACE names; empty when the variable is absent.
+  static std::string TargetFromEnvironment();
+
+  bool on() const override { return toDebugger_ || file_ != INVALID_HANDLE_VALUE; }
+  void Line(std::string_view kind, std::string_view details) override;
+
+ private:
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  bool toDebugger_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace palvero::win32

@@ -1,0 +1,73 @@
+// The Windows trace file: the Linux layer's line format, CR LF line ends, appended, and off when
+// there is nothing to write to.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "Win32TestSupport.h"
+#include "platform/win32/AnsiText.h"
+#include "platform/win32/Win32Trace.h"
+
+namespace palvero::win32 {
+namespace {
+
+std::string Contents(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+TEST(Win32Trace, AppendsLinesInTheLinuxFormatWithCrLf) {
+  auto folder = test::NewTempFolder(L"trace");
+  auto file = folder / L"trace \u00e9.txt";  // a name beyond ASCII reaches the file unchanged
+  { std::ofstream(file, std::ios::binary) << "earlier\r\n"; }
+  {
+    Win32Trace trace(Narrow(file.wstring()));
+    ASSERT_TRUE(trace.on());
+    trace.Line("start", "1234 javaw -Xmx256m -jar palvero.jar -g");
+    trace.Line("box", "0 Execute_Palvero | one\r\ntwo");
+    trace.Line("load", "");
+  }
+  std::string text = Contents(file);
+  std::regex expected(
+      "earlier\r\n"
+      "[0-9]+ start 1234 javaw -Xmx256m -jar palvero.jar -g\r\n"
+      "[0-9]+ box 0 Execute_Palvero \\| one\\\\ntwo\r\n"
+      "[0-9]+ load \r\n");
+  EXPECT_TRUE(std::regex_match(text, expected)) << text;
+  std::filesystem::remove_all(folder);
+}
+
+TEST(Win32Trace, IsOffWithoutATargetOrWhenTheFileCannotBeOpened) {
+  auto folder = test::NewTempFolder(L"trace");
+  auto unreachable = folder / L"no such folder" / L"trace.txt";
+  for (const std::string& target : {std::string(), Narrow(unreachable.wstring())}) {
+    Win32Trace trace(target);
+    EXPECT_FALSE(trace.on()) << target;
+    trace.Line("load", "");  // dropped, without a failure
+  }
+  EXPECT_FALSE(std::filesystem::exists(unreachable.parent_path()));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(Win32Trace, TargetComesFromPalveroTrace) {
+  SetEnvironmentVariableW(L"PALVERO_TRACE", nullptr);
+  EXPECT_EQ(Win32Trace::TargetFromEnvironment(), "");
+  SetEnvironmentVariableW(L"PALVERO_TRACE", L"C:\\temp\\tr\u00e9.txt");
+  EXPECT_EQ(Win32Trace::TargetFromEnvironment(), "C:\\temp\\tr\xC3\xA9.txt");
+  SetEnvironmentVariableW(L"PALVERO_TRACE", nullptr);
+}
+
+TEST(Win32Trace, MinusGoesToTheDebuggersOutput) {
+  Win32Trace trace("-");
+  EXPECT_TRUE(trace.on());
+  trace.Line("load", "");  // OutputDebugStringW: nothing to see without a debugger, and no failure
+}
+
+}  // namespace
+}  // namespace palvero::win32
