@@ -75,6 +75,15 @@ class StatusForm : public Fl_Double_Window {
     DrawLabel(version_, kArial, kVersionSize, fl_rgb_color(192, 192, 192), kVersionX);
   }
 
+  // A label sizes itself to its text, rightwards and downwards from its place, so the part of
+  // the window from there to the right and bottom edges holds its old and new text whatever
+  // their lengths. Only that part is drawn again: the animation's tick then costs a strip of
+  // the window, not the whole window with its picture.
+  void RedrawLabel(LabelId label) {
+    const int x = label == LabelId::Loading ? kLoadingX : kVersionX;
+    damage(FL_DAMAGE_ALL, x, kLabelY, w() - x, h() - kLabelY);
+  }
+
   std::string loading_ = kInitialLoading;
   std::string version_;
   bool drawn_ = false;  // the window has been on the screen
@@ -183,7 +192,7 @@ void FltkDesktop::SetCaption(LabelId label, const std::string& caption) {
   if (shown == caption) return;
   shown = caption;
   trace_.Line("caption", std::string(LabelName(label)) + " " + caption);
-  form_->redraw();
+  form_->RedrawLabel(label);
 }
 
 void FltkDesktop::EnableTimer(TimerId timer, bool enabled) {
