@@ -84,6 +84,16 @@ class StatusForm : public Fl_Double_Window {
     damage(FL_DAMAGE_ALL, x, kLabelY, w() - x, h() - kLabelY);
   }
 
+  // The repaint copies from the window's back buffer and the picture's pixmap, which are never
+  // obscured: without graphics exposures the X server sends no NoExpose event per copy, which
+  // would wake the program once more for every animation tick.
+  void flush() override {
+    GC gc = fl_gc;  // made by the first repaint
+    if (gc) XSetGraphicsExposures(fl_display, gc, False);
+    Fl_Double_Window::flush();
+    if (gc) XSetGraphicsExposures(fl_display, gc, True);
+  }
+
   std::string loading_ = kInitialLoading;
   std::string version_;
   bool drawn_ = false;  // the window has been on the screen
