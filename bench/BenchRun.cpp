@@ -109,9 +109,10 @@ bool WaitForMap(Display* display, const std::string& title, double timeoutS) {
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: bench_run [--name TITLE] [--mark FILE] [--settle S] [--idle S] [--xserver PID] -- "
-               "PROGRAM ARGS...\n");
+  std::fprintf(
+      stderr,
+      "usage: bench_run [--name TITLE] [--mark FILE] [--settle S] [--idle S] [--xserver PID] -- "
+      "PROGRAM ARGS...\n");
   return 2;
 }
 
@@ -126,12 +127,18 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--") break;
     if (i + 1 >= argc) return Usage();
-    if (arg == "--mark") mark = argv[++i];
-    else if (arg == "--name") title = argv[++i];
-    else if (arg == "--settle") settle = std::atof(argv[++i]);
-    else if (arg == "--idle") idle = std::atof(argv[++i]);
-    else if (arg == "--xserver") xserver = std::atoi(argv[++i]);
-    else return Usage();
+    if (arg == "--mark")
+      mark = argv[++i];
+    else if (arg == "--name")
+      title = argv[++i];
+    else if (arg == "--settle")
+      settle = std::atof(argv[++i]);
+    else if (arg == "--idle")
+      idle = std::atof(argv[++i]);
+    else if (arg == "--xserver")
+      xserver = std::atoi(argv[++i]);
+    else
+      return Usage();
   }
   if (i + 1 >= argc) return Usage();
   char** program = argv + i + 1;

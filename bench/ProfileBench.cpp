@@ -1,15 +1,8 @@
-// The publish and the INI engine on Linux, through the launcher's own code: the settings access
-// and PublishEnvironment on the Linux layer's profile file. `bench_profile FOLDER` lays its files
-// out in FOLDER and prints one line per case, "<case> <milliseconds>":
-//   publish-real   the 25-key publish into Palvero.ini as an earlier start left it
-//   publish-1000   the same into a Palvero.ini of about 1,000 lines
-//   read-N, write-N  one read and one write of the last key of a file of N lines
-// ProfileBenchWin32.cpp times the same cases on the system's profile functions.
-#include <chrono>
+// The profile cases of ProfileCases.h on Linux, through the launcher's own code: the settings
+// access and PublishEnvironment on the Linux layer's profile file. `bench_profile FOLDER` lays
+// its files out in FOLDER (made when missing) and prints one line per case.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "ProfileCases.h"
 #include "platform/posix/PosixPlatform.h"
@@ -17,17 +10,6 @@
 #include "settings/modGestionarVarEntorno.h"
 
 namespace {
-
-using palvero::bench::KeyValue;
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point from) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-}
-
-void WriteFile(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
 
 // The record whose publish writes the texts of kPublished.
 palvero::EnvironmentRecord TypicalRecord() {
@@ -50,54 +32,38 @@ palvero::EnvironmentRecord TypicalRecord() {
   return r;
 }
 
-bool Publish(palvero::Platform& platform, const std::filesystem::path& folder, int fillerLines,
-             const char* name) {
-  WriteFile(folder / palvero::kSettingsFileName, palvero::bench::SettingsFileText(fillerLines));
-  palvero::gestionIni ini(platform);
-  palvero::EnvironmentRecord record = TypicalRecord();
-  palvero::modGestionarVarEntorno publish(platform, ini, record);
-  int32_t outValue = 0;
-  const Clock::time_point start = Clock::now();
-  const int32_t result = publish.PublishEnvironment(outValue);
-  const double ms = Ms(start);
-  // Both benchmarks must have done the same work: the 25 texts are in the file.
-  for (const KeyValue& kv : palvero::bench::kPublished) {
-    std::string value;
-    ini.SettingsAccess(kv.section, kv.key, value, palvero::kTrue);
-    if (result != 0 || palvero::text::Trim(value) != palvero::text::Trim(kv.value)) {
-      std::fprintf(stderr, "%s: [%s] %s is \"%s\" (result %d)\n", name, kv.section, kv.key,
-                   value.c_str(), result);
-      return false;
-    }
+class LinuxTarget : public palvero::bench::ProfileTarget {
+ public:
+  LinuxTarget(palvero::Platform& platform, std::filesystem::path folder)
+      : platform_(platform), ini_(platform), folder_(std::move(folder)) {
+    // The settings file's own path gives the program form of the folder.
+    const std::string settings = ini_.SettingsFilePath();
+    programFolder_ = settings.substr(0, settings.rfind('\\') + 1);
   }
-  std::printf("%s %.4f\n", name, ms);
-  return true;
-}
 
-bool ReadAndWrite(palvero::Platform& platform, const std::string& folder, int lines) {
-  const std::string file = "ini-" + std::to_string(lines) + ".ini";
-  WriteFile(std::filesystem::path(folder) / file, palvero::bench::IniFileText(lines));
-  palvero::gestionIni ini(platform);
-  const std::string path = ini.SettingsFilePath();
-  const std::string programPath = path.substr(0, path.size() - std::strlen(palvero::kSettingsFileName)) + file;
-  const std::string section = palvero::bench::LastSection(lines);
-  Clock::time_point start = Clock::now();
-  const std::string value =
-      platform.profile.GetString(section, palvero::bench::kLastKey, "", 255, programPath);
-  const double readMs = Ms(start);
-  start = Clock::now();
-  const int32_t written =
-      platform.profile.WriteString(section, palvero::bench::kLastKey, "changed", programPath);
-  const double writeMs = Ms(start);
-  if (value.empty() || written != 1 ||
-      platform.profile.GetString(section, palvero::bench::kLastKey, "", 255, programPath) !=
-          "changed") {
-    std::fprintf(stderr, "read-%d: the last key was not read or written\n", lines);
-    return false;
+  std::string ProfilePath(const std::string& name) override { return programFolder_ + name; }
+  std::string NativePath(const std::string& name) override { return (folder_ / name).string(); }
+  std::string Read(const std::string& path, const std::string& section,
+                   const std::string& key) override {
+    return platform_.profile.GetString(section, key, "", palvero::kProfileReadCapacity, path);
   }
-  std::printf("read-%d %.4f\nwrite-%d %.4f\n", lines, readMs, lines, writeMs);
-  return true;
-}
+  bool Write(const std::string& path, const std::string& section, const std::string& key,
+             const std::string& value) override {
+    return platform_.profile.WriteString(section, key, value, path) == 1;
+  }
+  bool Publish() override {
+    palvero::EnvironmentRecord record = TypicalRecord();
+    palvero::modGestionarVarEntorno publish(platform_, ini_, record);
+    int32_t outValue = 0;
+    return publish.PublishEnvironment(outValue) == 0;
+  }
+
+ private:
+  palvero::Platform& platform_;
+  palvero::gestionIni ini_;
+  std::filesystem::path folder_;
+  std::string programFolder_;
+};
 
 }  // namespace
 
@@ -111,10 +77,6 @@ int main(int argc, char** argv) {
   palvero::posix::PosixOptions options = palvero::posix::PosixOptions::FromEnvironment();
   options.programFolder = folder;
   palvero::posix::PosixPlatform posix(std::move(options));
-  palvero::Platform& platform = posix.platform();
-
-  bool ok = Publish(platform, folder, 0, "publish-real") &&
-            Publish(platform, folder, palvero::bench::kSettingsFillerLines, "publish-1000");
-  for (int lines : palvero::bench::kIniSizes) ok = ok && ReadAndWrite(platform, folder, lines);
-  return ok ? 0 : 1;
+  LinuxTarget target(posix.platform(), folder);
+  return palvero::bench::RunProfileCases(target) ? 0 : 1;
 }

@@ -1,8 +1,13 @@
-// The settings files and writes that both profile benchmarks time, the launcher's engine on Linux
-// (ProfileBench.cpp) and the system's profile functions under Wine (ProfileBenchWin32.cpp), so
-// that both do the same work on the same bytes.
+// The cases that both profile benchmarks time, the launcher's engine on Linux (ProfileBench.cpp)
+// and the system's profile functions under Wine (ProfileBenchWin32.cpp), so that both do the same
+// work on the same bytes. RunProfileCases prints one line per case, "<case> <milliseconds>":
+//   publish-real   the 25-key publish into Palvero.ini as an earlier start left it
+//   publish-1000   the same into a Palvero.ini of about 1,000 lines
+//   read-N, write-N  one read and one write of the last key of a file of N lines
 #pragma once
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 namespace palvero::bench {
@@ -87,5 +92,89 @@ inline constexpr const char* kLastKey = "key9";
 
 inline constexpr int kSettingsFillerLines = 975;  // with the 25 keys, a file of about 1,000 lines
 inline constexpr int kIniSizes[] = {10, 100, 1000, 10000, 100000};
+
+// What a benchmark times the cases on. Files are named without a folder; the target places them.
+class ProfileTarget {
+ public:
+  virtual ~ProfileTarget() = default;
+  // The file's path as the target's profile calls take it, and as the C library opens it.
+  virtual std::string ProfilePath(const std::string& name) = 0;
+  virtual std::string NativePath(const std::string& name) = 0;
+  virtual std::string Read(const std::string& path, const std::string& section,
+                           const std::string& key) = 0;
+  virtual bool Write(const std::string& path, const std::string& section, const std::string& key,
+                     const std::string& value) = 0;
+  // The 25 writes of kPublished into Palvero.ini, in their order.
+  virtual bool Publish() = 0;
+};
+
+namespace detail {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Ms(Clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+inline std::string Trim(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+inline bool WriteFile(const std::string& path, const std::string& text) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return std::fclose(out) == 0 && written;
+}
+
+inline bool PublishCase(ProfileTarget& target, int fillerLines, const char* name) {
+  const std::string path = target.ProfilePath("Palvero.ini");
+  if (!WriteFile(target.NativePath("Palvero.ini"), SettingsFileText(fillerLines))) return false;
+  const Clock::time_point start = Clock::now();
+  const bool published = target.Publish();
+  const double ms = Ms(start);
+  // Both benchmarks must have done the same work: the 25 texts are in the file.
+  for (const KeyValue& kv : kPublished) {
+    const std::string value = target.Read(path, kv.section, kv.key);
+    if (!published || Trim(value) != Trim(kv.value)) {
+      std::fprintf(stderr, "%s: [%s] %s is \"%s\"\n", name, kv.section, kv.key, value.c_str());
+      return false;
+    }
+  }
+  std::printf("%s %.4f\n", name, ms);
+  return true;
+}
+
+inline bool ReadWriteCase(ProfileTarget& target, int lines) {
+  const std::string name = "ini-" + std::to_string(lines) + ".ini";
+  const std::string path = target.ProfilePath(name);
+  if (!WriteFile(target.NativePath(name), IniFileText(lines))) return false;
+  const std::string section = LastSection(lines);
+  Clock::time_point start = Clock::now();
+  const std::string value = target.Read(path, section, kLastKey);
+  const double readMs = Ms(start);
+  start = Clock::now();
+  const bool written = target.Write(path, section, kLastKey, "changed");
+  const double writeMs = Ms(start);
+  if (value.empty() || !written || target.Read(path, section, kLastKey) != "changed") {
+    std::fprintf(stderr, "%s: the last key was not read or written\n", name.c_str());
+    return false;
+  }
+  std::printf("read-%d %.4f\nwrite-%d %.4f\n", lines, readMs, lines, writeMs);
+  return true;
+}
+
+}  // namespace detail
+
+// Every case once; false when one could not be done.
+inline bool RunProfileCases(ProfileTarget& target) {
+  if (!detail::PublishCase(target, 0, "publish-real")) return false;
+  if (!detail::PublishCase(target, kSettingsFillerLines, "publish-1000")) return false;
+  for (int lines : kIniSizes)
+    if (!detail::ReadWriteCase(target, lines)) return false;
+  return true;
+}
 
 }  // namespace palvero::bench

@@ -242,7 +242,8 @@ void Win32Desktop::SetTimerEnabled(TimerId timer, bool enabled) {
 // is painted again: the animation's tick then costs a strip, not the whole picture.
 void Win32Desktop::InvalidateLabel(LabelId label) {
   if (!hwnd_) return;
-  const layout::Label& place = label == LabelId::Loading ? layout::kLblLoading : layout::kLblVersion;
+  const layout::Label& place =
+      label == LabelId::Loading ? layout::kLblLoading : layout::kLblVersion;
   RECT strip;
   GetClientRect(hwnd_, &strip);
   strip.left = layout::Px(place.left);
