@@ -130,6 +130,25 @@ TEST_F(StatusWindowTest, TheLabelsAreDrawnOverThePictureInTheirColours) {
   desktop_.Run(events_);
 }
 
+// A caption change repaints only the label's part of the window; that part must still take the
+// whole of a longer earlier text away.
+TEST_F(StatusWindowTest, AShorterCaptionLeavesNothingOfTheLongerOne) {
+  events_.onActivate = [&] {
+    HDC dc = GetDC(hwnd());
+    const RECT beyondShort{110, 272, 240, 292};  // reached by the long text, not by the short one
+    window().SetCaption(LabelId::Loading, "SHUTDOWN APLICATION ...");
+    UpdateWindow(hwnd());
+    EXPECT_GT(CountPixels(dc, beyondShort, layout::kLoadingColor), 20);
+    window().SetCaption(LabelId::Loading, "LOADING ");
+    UpdateWindow(hwnd());
+    EXPECT_EQ(CountPixels(dc, beyondShort, layout::kLoadingColor), 0);
+    EXPECT_GT(CountPixels(dc, RECT{23, 272, 110, 292}, layout::kLoadingColor), 20);
+    ReleaseDC(hwnd(), dc);
+    Close();
+  };
+  desktop_.Run(events_);
+}
+
 TEST_F(StatusWindowTest, EveryCloseIsRefusedUntilTheProgramAllowsIt) {
   int requests = 0;
   bool allow = false;

@@ -77,6 +77,27 @@ class StatusForm : public Fl_Double_Window {
 
   int dpi() const { return dpi_; }
 
+  // A label sizes itself to its text, rightwards and downwards from its place, so the part of
+  // the window from there to the right and bottom edges holds its old and new text whatever
+  // their lengths. Only that part is drawn again: the animation's tick then costs a strip of
+  // the window, not the whole window with its picture.
+  void RedrawLabel(LabelId label) {
+    const int x =
+        units::TwipsToPixels(label == LabelId::Loading ? kLoadingLeft : kVersionLeft, dpi_);
+    const int y = units::TwipsToPixels(kLabelTop, dpi_);
+    damage(FL_DAMAGE_ALL, x, y, w() - x, h() - y);
+  }
+
+  // The repaint copies from the window's back buffer and the picture's pixmap, which are never
+  // obscured: without graphics exposures the X server sends no NoExpose event per copy, which
+  // would wake the program once more for every animation tick.
+  void flush() override {
+    GC gc = fl_gc;  // made by the first repaint
+    if (gc) XSetGraphicsExposures(fl_display, gc, False);
+    Fl_Double_Window::flush();
+    if (gc) XSetGraphicsExposures(fl_display, gc, True);
+  }
+
   std::string loading_ = kInitialLoading;
   std::string version_;
   bool drawn_ = false;  // the window has been on the screen
@@ -188,7 +209,7 @@ void FltkDesktop::SetCaption(LabelId label, const std::string& caption) {
   if (shown == caption) return;
   shown = caption;
   trace_.Line("caption", std::string(LabelName(label)) + " " + caption);
-  form_->redraw();
+  form_->RedrawLabel(label);
 }
 
 void FltkDesktop::EnableTimer(TimerId timer, bool enabled) {

@@ -62,7 +62,7 @@ void RegisterClasses(HINSTANCE instance, HICON icon, WNDPROC windowProc) {
 
 void Win32StatusWindow::SetCaption(LabelId label, const std::string& caption) {
   desktop_.captions_[Index(label)] = caption;
-  desktop_.Invalidate();
+  desktop_.InvalidateLabel(label);
 }
 
 void Win32StatusWindow::EnableTimer(TimerId timer, bool enabled) {
@@ -275,8 +275,18 @@ void Win32Desktop::SetTimerEnabled(TimerId timer, bool enabled) {
   }
 }
 
-void Win32Desktop::Invalidate() {
-  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+// A label sizes itself to its text, rightwards and downwards from its place, so the part of the
+// client area from there to the right and bottom edges holds its old and new text. Only that part
+// is painted again: the animation's tick then costs a strip, not the whole picture.
+void Win32Desktop::InvalidateLabel(LabelId label) {
+  if (!hwnd_) return;
+  const layout::Label& place =
+      label == LabelId::Loading ? layout::kLblLoading : layout::kLblVersion;
+  RECT strip;
+  GetClientRect(hwnd_, &strip);
+  strip.left = Pixels(place.left, dpi_);
+  strip.top = Pixels(place.top, dpi_);
+  InvalidateRect(hwnd_, &strip, FALSE);
 }
 
 void Win32Desktop::Paint() {
@@ -288,6 +298,8 @@ void Win32Desktop::Paint() {
   HDC memory = CreateCompatibleDC(dc);
   HBITMAP canvas = CreateCompatibleBitmap(dc, client.right, client.bottom);
   HGDIOBJ oldCanvas = SelectObject(memory, canvas);
+  // Only what the update region holds is composed and copied.
+  IntersectClipRect(memory, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
   FillRect(memory, &client, GetSysColorBrush(layout::kBackgroundSysColor));
   if (picture_) {
     HDC source = CreateCompatibleDC(dc);
@@ -321,7 +333,8 @@ void Win32Desktop::Paint() {
               DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     SelectObject(memory, oldFont);
   }
-  BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+  BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+         ps.rcPaint.bottom - ps.rcPaint.top, memory, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
   SelectObject(memory, oldCanvas);
   DeleteObject(canvas);
   DeleteDC(memory);

@@ -74,7 +74,7 @@ class Win32Desktop final : public Desktop {
   void DrawPictureCanvas();
   void Paint();
   void SetTimerEnabled(TimerId timer, bool enabled);
-  void Invalidate();
+  void InvalidateLabel(LabelId label);
 
   ExitFunction exit_;
   Win32StatusWindow window_{*this};
