@@ -66,16 +66,6 @@ int main(int argc, char** argv) {
   side.write = [&](const inidiff::Op& op, const std::string& path) {
     return profile.WriteString(op.section, op.key, op.value, path) == 1;
   };
-  side.load = [](const std::string& path) -> std::optional<std::string> {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-  };
-  side.store = [](const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  };
   std::stringstream linuxOut;
   inidiff::RunCases(side, linuxOut);
   if (argc > 3) std::ofstream(argv[3]) << linuxOut.str();

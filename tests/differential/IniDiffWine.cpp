@@ -36,16 +36,6 @@ int main(int argc, char** argv) {
                                       text::ToAnsi(op.key).c_str(),
                                       text::ToAnsi(op.value).c_str(), path.c_str()) != FALSE;
   };
-  side.load = [](const std::string& path) -> std::optional<std::string> {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-  };
-  side.store = [](const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  };
   std::ofstream out(argv[2], std::ios::binary);
   inidiff::RunCases(side, out);
   return out ? 0 : 1;

@@ -3,8 +3,11 @@
 // "<case> F <meaning>" ("-" when there is no file), values escaped.
 #pragma once
 
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "differential/IniDiffCases.h"
@@ -17,15 +20,21 @@ struct Side {
   std::function<std::string(const Case&)> path;
   std::function<std::string(const Op&, const std::string& path)> read;
   std::function<bool(const Op&, const std::string& path)> write;
-  // The file's bytes; nullopt when there is none.
-  std::function<std::optional<std::string>(const std::string& path)> load;
-  std::function<void(const std::string& path, const std::string& bytes)> store;
 };
+
+// The file's bytes; nullopt when there is none.
+inline std::optional<std::string> LoadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
 
 inline void RunCases(const Side& side, std::ostream& out) {
   for (const Case& c : Generate(kSeed, kCases)) {
     const std::string path = side.path(c);
-    if (c.text) side.store(path, FileBytes(c, side.windows));
+    if (c.text) std::ofstream(path, std::ios::binary) << FileBytes(c, side.windows);
     for (size_t i = 0; i < c.ops.size(); ++i) {
       const Op& op = c.ops[i];
       out << c.name << ' ' << i << ' ';
@@ -35,7 +44,7 @@ inline void RunCases(const Side& side, std::ostream& out) {
         out << "R " << Escape(side.read(op, path)) << '\n';
       }
     }
-    std::optional<std::string> bytes = side.load(path);
+    std::optional<std::string> bytes = LoadFile(path);
     out << c.name << " F " << (bytes ? Escape(Meaning(FileText(*bytes, side.windows))) : "-")
         << '\n';
   }

@@ -28,7 +28,11 @@ inline const std::vector<std::pair<std::string, std::string>>& PublishKeys() {
 
 // The value of write i in run r: changes every run, so that every write changes the file.
 inline std::string ValueOf(size_t i, int run) {
-  return "v" + std::to_string(run) + "_" + std::to_string(i);
+  std::string value = "v";
+  value += std::to_string(run);
+  value += '_';
+  value += std::to_string(i);
+  return value;
 }
 
 // The file after one start: every section with its keys (lines counts them all).

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "measure/PublishFiles.h"
 #include "platform/IniFile.h"
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
     out << real;
     largeSize += real.size();
   }
+  // As at a real start, the file has not changed for a while (see the racy rule in
+  // PosixProfileFile).
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
   struct rusage before {};
   ::getrusage(RUSAGE_SELF, &before);
   auto start = std::chrono::steady_clock::now();

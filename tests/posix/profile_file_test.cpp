@@ -358,6 +358,8 @@ TEST_F(PosixProfileFileTest, AGroupOfWritesReachesTheFileOnceAtItsEnd) {
   EXPECT_EQ(Put("load", "db", "0"), 1);
   EXPECT_EQ(Put("load", "activated", "0"), 1);
   EXPECT_EQ(Get("load", "db"), "0") << "a read inside the group sees its writes";
+  EXPECT_EQ(profile_.GetString("load", "db", "", 255, (dir_ / "PALVERO.INI").string()), "0")
+      << "also through another spelling of the path";
   EXPECT_EQ(Read(file_), before) << "the file changed before the group ended";
   EXPECT_EQ(profile_.EndWrites(), 1);
   EXPECT_EQ(Read(file_), "[load]\r\nlng=eng\r\ndb=0\r\nactivated=0\r\n");

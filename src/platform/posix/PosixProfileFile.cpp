@@ -142,6 +142,10 @@ std::string PosixProfileFile::GetString(const std::string& section, const std::s
   struct stat st {};
   if (fd.get() < 0 || !IdentityOf(fd.get(), st) || !S_ISREG(st.st_mode))
     return ini::Lookup(ini::Document(), section, key, def, capacity);
+  // The file this process has locked for its writes, whatever name the path gives it: its lock
+  // would make the shared one wait for ever.
+  if (locked_ && st.st_dev == locked_->identity.dev && st.st_ino == locked_->identity.ino)
+    return ini::Lookup(locked_->doc, section, key, def, capacity);
   // The shared lock waits for a writer that writes in place; the times are taken under it.
   LockWhole(fd.get(), F_RDLCK);
   if (!IdentityOf(fd.get(), st) ||
