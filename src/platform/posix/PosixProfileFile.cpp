@@ -92,23 +92,23 @@ void SyncFolder(const fs::path& folder) {
   if (dir.get() >= 0) Sync(dir.get());
 }
 
+bool IdentityOf(int fd, struct stat& st) { return ::fstat(fd, &st) == 0; }
+
 bool Later(const timespec& a, const timespec& b) {
   return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
 }  // namespace
 
+PosixProfileFile::Identity PosixProfileFile::Identity::Of(const struct stat& st) {
+  return Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
 bool PosixProfileFile::Identity::operator==(const Identity& o) const {
   return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
          mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
          ctime.tv_nsec == o.ctime.tv_nsec;
 }
-
-namespace {
-
-bool IdentityOf(int fd, struct stat& st) { return ::fstat(fd, &st) == 0; }
-
-}  // namespace
 
 PosixProfileFile::PosixProfileFile(PathMap paths) : paths_(std::move(paths)) {}
 
@@ -149,7 +149,7 @@ std::string PosixProfileFile::GetString(const std::string& section, const std::s
   // The shared lock waits for a writer that writes in place; the times are taken under it.
   LockWhole(fd.get(), F_RDLCK);
   if (!IdentityOf(fd.get(), st) ||
-      !Refresh(file, fd.get(), Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}))
+      !Refresh(file, fd.get(), Identity::Of(st)))
     return ini::Lookup(ini::Document(), section, key, def, capacity);
   return ini::Lookup(cache_.doc, section, key, def, capacity);
 }
@@ -187,7 +187,7 @@ bool PosixProfileFile::Lock(const std::string& path) {
     if (::stat(file.c_str(), &now) != 0 || !IdentityOf(fd.get(), st) || now.st_dev != st.st_dev ||
         now.st_ino != st.st_ino)
       continue;
-    Identity identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    Identity identity = Identity::Of(st);
     if (!Refresh(file, fd.get(), identity)) return false;
     locked_.emplace();
     locked_->path = path;
@@ -245,7 +245,7 @@ PosixProfileFile::Outcome PosixProfileFile::Replace(const std::string& bytes, Id
   }
   SyncFolder(l.file.parent_path());
   if (IdentityOf(fd.get(), st))
-    written = Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    written = Identity::Of(st);
   return Outcome::Done;
 }
 
@@ -260,7 +260,7 @@ bool PosixProfileFile::WriteInPlace(const std::string& bytes, Identity& written)
   }
   if (!WriteAll(fd, bytes) || ::ftruncate(fd, size) != 0 || !Sync(fd)) return false;
   struct stat st {};
-  if (IdentityOf(fd, st)) written = Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  if (IdentityOf(fd, st)) written = Identity::Of(st);
   return true;
 }
 

@@ -20,6 +20,7 @@
 // inode, size, or time).
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <ctime>
@@ -59,6 +60,7 @@ class PosixProfileFile : public ProfileFile {
     off_t size = 0;
     timespec mtime{};
     timespec ctime{};
+    static Identity Of(const struct stat& st);
     bool operator==(const Identity& o) const;
   };
   // The last file parsed.
