@@ -1,14 +1,11 @@
 #include "platform/IniFile.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <fstream>
-#include <iterator>
-#include <optional>
+#include <limits>
 #include <random>
 #include <sstream>
-#include <string_view>
 #include <system_error>
-#include <vector>
 
 #include "platform/Text.h"
 
@@ -17,54 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 
-// One line of the file as it was read: its text and its own line end ("\r\n", "\n", or empty
-// for a last line without one). Lines that a write does not change go back byte for byte.
-struct Line {
-  std::string text;
-  std::string eol;
-};
-
-struct Document {
-  std::vector<Line> lines;
-  std::string eol;  // line end for lines the engine adds: the file's own, CR LF for a new file
-};
-
-Document Split(const std::string& content) {
-  Document doc;
-  size_t pos = 0;
-  while (pos < content.size()) {
-    size_t nl = content.find('\n', pos);
-    Line line;
-    if (nl == std::string::npos) {
-      line.text = content.substr(pos);
-      pos = content.size();
-    } else {
-      size_t end = nl;
-      if (end > pos && content[end - 1] == '\r') --end;
-      line.text = content.substr(pos, end - pos);
-      line.eol = content.substr(end, nl + 1 - end);
-      pos = nl + 1;
-    }
-    doc.lines.push_back(std::move(line));
-  }
-  doc.eol = kCrLf;
-  for (const Line& line : doc.lines) {
-    if (!line.eol.empty()) {
-      doc.eol = line.eol;
-      break;
-    }
-  }
-  return doc;
-}
-
-std::string Join(const Document& doc) {
-  std::string out;
-  for (const Line& line : doc.lines) out += line.text + line.eol;
-  return out;
-}
+enum : uint8_t { kNone = 0, kLf = 1, kCrLf = 2, kCr = 3 };
+constexpr std::string_view kEols[] = {"", "\n", "\r\n", "\r"};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -74,62 +28,30 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-// The text of a line as the parser sees it: without the byte-order mark that an editor may put
-// at the start of a UTF-8 file.
-std::string_view ParseText(const Document& doc, size_t index) {
-  std::string_view text = doc.lines[index].text;
-  if (index == 0 && text.substr(0, kUtf8Bom.size()) == kUtf8Bom)
-    text.remove_prefix(kUtf8Bom.size());
-  return text;
-}
-
-// "[name]" opens a section; what follows the closing bracket is ignored.
+// "[name]" opens a section, the blanks inside the brackets not part of the name; what follows
+// the closing bracket is ignored.
 std::optional<std::string_view> SectionName(std::string_view text) {
   text = TrimBlanks(text);
   if (text.empty() || text.front() != '[') return std::nullopt;
   size_t close = text.find(']');
   if (close == std::string_view::npos) return std::nullopt;
-  return text.substr(1, close - 1);
+  return TrimBlanks(text.substr(1, close - 1));
 }
 
 struct KeyLine {
   std::string_view key;
-  std::string_view value;
+  std::optional<std::string_view> value;  // none for a line without "="
 };
 
-// "key=value", blanks around both ignored. Comment lines (";") and lines without "=" hold no key.
+// "key=value", blanks around both ignored. A line without "=" is a key without a value, as the
+// profile functions take it: it reads as missing, and a write gives it its value. Comment lines
+// (";") hold no key.
 std::optional<KeyLine> ParseKey(std::string_view text) {
   std::string_view t = TrimBlanks(text);
   if (t.empty() || t.front() == ';' || t.front() == '[') return std::nullopt;
   size_t eq = t.find('=');
-  if (eq == std::string_view::npos) return std::nullopt;
+  if (eq == std::string_view::npos) return KeyLine{t, std::nullopt};
   return KeyLine{TrimBlanks(t.substr(0, eq)), TrimBlanks(t.substr(eq + 1))};
-}
-
-// Where a section and a key stand in the file. The first section of the name counts, and in it
-// the first line of the key, as with the profile functions.
-struct Location {
-  std::optional<size_t> header;   // the section's header line
-  std::optional<size_t> key;      // the key's line
-  std::optional<size_t> lastKey;  // the section's last key line
-};
-
-Location Find(const Document& doc, std::string_view section, std::string_view key) {
-  Location loc;
-  for (size_t i = 0; i < doc.lines.size(); ++i) {
-    std::string_view text = ParseText(doc, i);
-    if (auto name = SectionName(text)) {
-      if (loc.header) break;
-      if (text::EqualsIgnoreCase(*name, section)) loc.header = i;
-      continue;
-    }
-    if (!loc.header) continue;
-    if (auto kv = ParseKey(text)) {
-      loc.lastKey = i;
-      if (!loc.key && text::EqualsIgnoreCase(kv->key, key)) loc.key = i;
-    }
-  }
-  return loc;
 }
 
 // A value enclosed in a matching pair of double or single quotes loses them on read.
@@ -137,15 +59,6 @@ std::string_view Unquote(std::string_view v) {
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
     return v.substr(1, v.size() - 2);
   return v;
-}
-
-std::optional<std::string> ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return content.str();
 }
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -161,6 +74,229 @@ bool BadKeyName(std::string_view s) {
          TrimBlanks(s) != s || s.front() == ';' || s.front() == '[';
 }
 
+// UTF-16LE to UTF-8 and back. A unit that is no character (a lone surrogate, an odd last byte)
+// becomes U+FFFD, as the system's own conversion does.
+std::string FromUtf16Le(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() / 2);
+  auto unit = [&](size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) |
+                                 (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  };
+  size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    char32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+      char32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        text::AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
+    text::AppendUtf8(out, u);
+  }
+  if (i < bytes.size()) text::AppendUtf8(out, 0xFFFD);
+  return out;
+}
+
+void AppendUtf16Le(std::string& out, char32_t c) {
+  auto put = [&](char32_t u) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>((u >> 8) & 0xFF);
+  };
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    put(0xD800 + (c >> 10));
+    put(0xDC00 + (c & 0x3FF));
+  } else {
+    put(c);
+  }
+}
+
+// Invalid UTF-8 bytes become U+FFFD.
+std::string ToUtf16Le(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() * 2);
+  for (size_t i = 0; i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+    bool ok = n != 0 && i + n <= s.size();
+    for (size_t k = 1; ok && k < n; ++k) {
+      unsigned char cont = static_cast<unsigned char>(s[i + k]);
+      ok = (cont & 0xC0) == 0x80;
+      c = (c << 6) | (cont & 0x3F);
+    }
+    if (!ok || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      AppendUtf16Le(out, 0xFFFD);
+      i += 1;
+      continue;
+    }
+    AppendUtf16Le(out, c);
+    i += n;
+  }
+  return out;
+}
+
+std::optional<std::string> ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return content.str();
+}
+
+}  // namespace
+
+Document Document::Parse(std::string bytes) {
+  Document doc;
+  std::string_view head(bytes);
+  if (head.substr(0, kUtf16LeBom.size()) == kUtf16LeBom) {
+    doc.encoding_ = Encoding::Utf16Le;
+    doc.text_ = FromUtf16Le(head.substr(kUtf16LeBom.size()));
+  } else if (head.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+    doc.encoding_ = Encoding::Utf8Bom;
+    bytes.erase(0, kUtf8Bom.size());
+    doc.text_ = std::move(bytes);
+  } else {
+    doc.text_ = std::move(bytes);
+  }
+  const std::string& t = doc.text_;
+  doc.lines_.reserve(t.size() / 32 + 1);
+  bool eolSeen = false;
+  size_t pos = 0;
+  while (pos < t.size()) {
+    // CR LF, LF and a lone CR all end a line, as the profile functions read them.
+    size_t end = t.find_first_of("\r\n", pos);
+    // A line too long for its length field is cut into pieces without line ends.
+    const size_t maxLength = std::numeric_limits<uint32_t>::max();
+    if (end == std::string::npos || end - pos > maxLength)
+      end = std::min(t.size(), pos + maxLength);
+    Line line{pos, static_cast<uint32_t>(end - pos), kNone, false};
+    if (end < t.size() && t[end] == '\n') {
+      line.eol = kLf;
+    } else if (end < t.size() && t[end] == '\r') {
+      line.eol = end + 1 < t.size() && t[end + 1] == '\n' ? kCrLf : kCr;
+    }
+    if (!eolSeen && line.eol != kNone) {
+      doc.eol_ = line.eol;
+      eolSeen = true;
+    }
+    doc.lines_.push_back(line);
+    pos = end + kEols[line.eol].size();
+  }
+  return doc;
+}
+
+std::string_view Document::Text(const Line& line) const {
+  if (line.owned) return owned_[line.start];
+  return std::string_view(text_).substr(line.start, line.length);
+}
+
+// Where a section and a key stand in the file. The first section of the name counts, and in it
+// the first line of the key, as with the profile functions.
+Document::Location Document::Find(std::string_view section, std::string_view key) const {
+  Location loc;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    std::string_view text = Text(lines_[i]);
+    if (auto name = SectionName(text)) {
+      if (loc.header) break;
+      if (text::EqualsIgnoreCase(*name, section)) loc.header = i;
+      continue;
+    }
+    if (!loc.header) continue;
+    if (auto kv = ParseKey(text)) {
+      loc.lastKey = i;
+      if (!loc.key && text::EqualsIgnoreCase(kv->key, key)) loc.key = i;
+    }
+  }
+  return loc;
+}
+
+std::optional<std::string> Document::Value(std::string_view section, std::string_view key) const {
+  Location loc = Find(section, key);
+  if (!loc.key) return std::nullopt;
+  std::optional<std::string_view> value = ParseKey(Text(lines_[*loc.key]))->value;
+  if (!value) return std::nullopt;
+  return std::string(Unquote(*value));
+}
+
+Document::Line Document::Own(std::string text, uint8_t eol) {
+  owned_.push_back(std::move(text));
+  return Line{owned_.size() - 1, 0, eol, true};
+}
+
+bool Document::Set(const std::string& section, const std::string& key, const std::string& value) {
+  if (BadSectionName(section) || BadKeyName(key) || HasLineBreak(value)) return false;
+  Location loc = Find(section, key);
+  auto insertAt = [&](size_t at, std::initializer_list<std::string> texts) {
+    // The line before gets a line end of its own when it was the file's last line without one.
+    if (at > 0 && lines_[at - 1].eol == kNone) lines_[at - 1].eol = eol_;
+    std::vector<Line> added;
+    for (const std::string& t : texts) added.push_back(Own(t, eol_));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+  };
+  if (loc.key) {
+    // The key keeps its spelling and indentation; what follows "=" (or a key without one) is the
+    // new value.
+    Line& line = lines_[*loc.key];
+    std::string_view text = Text(line);
+    std::string_view head = text.substr(0, text.find('='));
+    while (!head.empty() && IsBlank(head.back())) head.remove_suffix(1);
+    std::string replaced = std::string(head) + "=" + value;
+    if (line.owned) {
+      owned_[line.start] = std::move(replaced);
+    } else {
+      line = Own(std::move(replaced), line.eol);
+    }
+  } else if (loc.header) {
+    insertAt((loc.lastKey ? *loc.lastKey : *loc.header) + 1, {key + "=" + value});
+  } else {
+    insertAt(lines_.size(), {"[" + section + "]", key + "=" + value});
+  }
+  return true;
+}
+
+std::string Document::Bytes() const {
+  std::string out;
+  out.reserve(text_.size() + 64);
+  for (const Line& line : lines_) {
+    out += Text(line);
+    out += kEols[line.eol];
+  }
+  switch (encoding_) {
+    case Encoding::Utf16Le:
+      return std::string(kUtf16LeBom) + ToUtf16Le(out);
+    case Encoding::Utf8Bom:
+      return std::string(kUtf8Bom) + out;
+    case Encoding::Bytes:
+      break;
+  }
+  return out;
+}
+
+std::string Lookup(const Document& doc, const std::string& section, const std::string& key,
+                   const std::string& def, int capacity) {
+  if (capacity <= 1) return std::string();
+  const size_t limit = static_cast<size_t>(capacity) - 1;
+  std::optional<std::string> value = doc.Value(section, key);
+  return text::Left(value ? *value : def, limit);
+}
+
+bool IsTemporaryOf(const fs::path& file, const std::string& name) {
+  const std::string stem = file.filename().string() + ".";
+  constexpr std::string_view kSuffix = ".tmp";
+  if (name.size() <= stem.size() + kSuffix.size()) return false;
+  if (name.compare(0, stem.size(), stem) != 0) return false;
+  if (name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) return false;
+  std::string_view middle(name);
+  middle = middle.substr(stem.size(), middle.size() - stem.size() - kSuffix.size());
+  return middle.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 fs::path TemporaryBeside(const fs::path& file) {
   std::random_device seed;
   std::mt19937_64 random(seed());
@@ -173,6 +309,8 @@ fs::path TemporaryBeside(const fs::path& file) {
   }
   return {};
 }
+
+namespace {
 
 // Writes content to a fresh file beside target and renames it over target, so that a reader
 // sees either the old file or the new one, never a part. The temporary goes when a step fails.
@@ -207,20 +345,15 @@ bool ReplaceFile(const fs::path& target, const std::string& content, std::option
 
 std::string GetString(const std::filesystem::path& file, const std::string& section,
                       const std::string& key, const std::string& def, int capacity) {
-  if (capacity <= 1) return std::string();
-  const size_t limit = static_cast<size_t>(capacity) - 1;
   std::optional<std::string> content = ReadAll(file);
-  if (!content) return text::Left(def, limit);
-  Document doc = Split(*content);
-  Location loc = Find(doc, section, key);
-  if (!loc.key) return text::Left(def, limit);
-  auto kv = ParseKey(ParseText(doc, *loc.key));
-  return text::Left(Unquote(kv->value), limit);
+  return Lookup(content ? Document::Parse(std::move(*content)) : Document(), section, key, def,
+                capacity);
 }
 
 bool WriteString(const std::filesystem::path& file, const std::string& section,
                  const std::string& key, const std::string& value, const SyncFile& sync) {
-  if (BadSectionName(section) || BadKeyName(key) || HasLineBreak(value)) return false;
+  Document doc;
+  if (!doc.Set(section, key, value)) return false;
 
   std::error_code ec;
   // Through a symbolic link the file it names is rewritten; the link stays.
@@ -230,8 +363,6 @@ bool WriteString(const std::filesystem::path& file, const std::string& section,
     if (ec) return false;
   }
 
-  Document doc;
-  doc.eol = kCrLf;
   std::optional<fs::perms> perms;
   fs::file_status status = fs::status(target, ec);
   if (fs::exists(status)) {
@@ -241,35 +372,13 @@ bool WriteString(const std::filesystem::path& file, const std::string& section,
     if (!std::ofstream(target, std::ios::binary | std::ios::app)) return false;
     std::optional<std::string> content = ReadAll(target);
     if (!content) return false;
-    doc = Split(*content);
+    doc = Document::Parse(std::move(*content));
     perms = status.permissions();
   } else if (ec && ec != std::errc::no_such_file_or_directory) {
     return false;
   }
-
-  Location loc = Find(doc, section, key);
-  auto newLine = [&](std::string text) { return Line{std::move(text), doc.eol}; };
-  auto insertAt = [&](size_t at, std::vector<Line> lines) {
-    // The line before gets a line end of its own when it was the file's last line without one.
-    if (at > 0 && doc.lines[at - 1].eol.empty()) doc.lines[at - 1].eol = doc.eol;
-    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at),
-                     std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
-  };
-
-  if (loc.key) {
-    // The key keeps its spelling and indentation; everything after "=" is the new value.
-    Line& line = doc.lines[*loc.key];
-    size_t eq = line.text.find('=');
-    std::string head = line.text.substr(0, eq);
-    while (!head.empty() && IsBlank(head.back())) head.pop_back();
-    line.text = head + "=" + value;
-  } else if (loc.header) {
-    size_t at = (loc.lastKey ? *loc.lastKey : *loc.header) + 1;
-    insertAt(at, {newLine(key + "=" + value)});
-  } else {
-    insertAt(doc.lines.size(), {newLine("[" + section + "]"), newLine(key + "=" + value)});
-  }
-  return ReplaceFile(target, Join(doc), perms, sync);
+  doc.Set(section, key, value);
+  return ReplaceFile(target, doc.Bytes(), perms, sync);
 }
 
 }  // namespace palvero::ini

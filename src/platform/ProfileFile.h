@@ -21,6 +21,15 @@ class ProfileFile {
   // an existing value in place. Returns 1 on success, another value when refused.
   virtual int32_t WriteString(const std::string& section, const std::string& key,
                               const std::string& value, const std::string& path) = 0;
+
+  // Opens a group of writes: until EndWrites, the writes may be held and reach the disk
+  // together, with one flush. A read inside the group sees them. Windows' profile functions
+  // write each call through, so there both calls do nothing.
+  virtual void BeginWrites() {}
+  // Ends the open group: writes what it holds and makes the file durable before it returns. 1
+  // when done (also with no group or nothing to write), another value when refused; the file is
+  // then as before the group.
+  virtual int32_t EndWrites() { return 1; }
 };
 
 }  // namespace palvero

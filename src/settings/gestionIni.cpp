@@ -32,6 +32,14 @@ Bool16 gestionIni::WriteSetting(const std::string& section, const std::string& k
   return kTrue;
 }
 
+void gestionIni::BeginWrites() { platform_.profile.BeginWrites(); }
+
+void gestionIni::EndWrites() {
+  if (platform_.profile.EndWrites() == 1) return;
+  platform_.desktop.ShowMessage(kWriteFailureText, kMbCritical);
+  platform_.desktop.EndProgram();
+}
+
 std::string gestionIni::SettingsFilePath() {
   // The separator is always added, also after a drive root's own backslash.
   return platform_.system.ProgramDirectory() + "\\" + kSettingsFileName;
@@ -56,6 +64,8 @@ void gestionIni::WriteProfileString(const std::string& path, const std::string& 
     written = false;
   }
   if (written) return;
+  // The writes of an open group before this one stay written, as each would on its own.
+  platform_.profile.EndWrites();
   platform_.desktop.ShowMessage(kWriteFailureText, kMbCritical);
   platform_.desktop.EndProgram();
 }

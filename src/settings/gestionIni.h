@@ -35,6 +35,12 @@ class gestionIni {
     return SettingsAccess(k.section, k.key, value, readFlag);
   }
 
+  // Brackets a run of writes (the publish) that reaches the disk as one write with one flush.
+  // BeginWrites never fails; EndWrites, when the file could not be written, shows the
+  // write-failure message and ends the program, as a refused write does.
+  void BeginWrites();
+  void EndWrites();
+
   // The parts of SettingsAccess.
   Bool16 ReadSetting(const std::string& section, const std::string& key, const std::string& def,
                      std::string& value);

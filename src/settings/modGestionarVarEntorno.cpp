@@ -147,17 +147,26 @@ int32_t modGestionarVarEntorno::ReloadEnvironment() {
 
 int32_t modGestionarVarEntorno::PublishEnvironment(int32_t& outValue) {
   outValue = 0;
+  int32_t result = 0;
+  // The 25 writes reach the file together, with one flush to disk; a reader sees the file
+  // before the publish or after it.
+  ini_.BeginWrites();
   try {
     for (const PublishStep& step : kPublishSteps) {
       std::string value = step.form(record_);
       const SettingKey& s = Setting(step.id);
-      if (ini_.SettingsAccess(s.section, s.key, value, kFalse) == kFalse) return step.code;
+      if (ini_.SettingsAccess(s.section, s.key, value, kFalse) == kFalse) {
+        result = step.code;
+        break;
+      }
     }
   } catch (const std::exception&) {
     // A value that could not be formed stops the publish here; the start goes on.
-    return 0;
+    result = 0;
   }
-  return 0;
+  // The keys written before a stop stay written.
+  ini_.EndWrites();
+  return result;
 }
 
 }  // namespace palvero

@@ -53,6 +53,16 @@ struct ReadCase {
 };
 
 const std::string k300(300, 'v');
+
+// UTF-16LE bytes, with the byte-order mark, of an ASCII text.
+std::string Utf16(std::string_view ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
 const std::string kEnye = "\xC3\xB1";  // one character, two bytes
 
 std::string Repeat(const std::string& s, int n) {
@@ -77,6 +87,8 @@ const ReadCase kReadCases[] = {
     {"FirstOfTwoKeyLines", "[load]\r\nlng=eng\r\nlng=spa\r\n", "load", "lng", "", 255, "eng"},
     {"CommentLineHoldsNoKey", "[load]\r\n;lng=spa\r\n", "load", "lng", "d", 255, "d"},
     {"LineWithoutEqualsHoldsNoKey", "[load]\r\nlng\r\n", "load", "lng", "d", 255, "d"},
+    {"KeyWithoutEqualsHidesALaterLine", "[load]\r\nlng\r\nlng=spa\r\n", "load", "lng", "d", 255,
+     "d"},
     {"KeyBeforeAnySectionNotSeen", "lng=spa\r\n[load]\r\n", "load", "lng", "d", 255, "d"},
     {"ByteOrderMarkSkipped", "\xEF\xBB\xBF[load]\r\nlng=eng\r\n", "load", "lng", "", 255, "eng"},
     {"QuotedValueLosesQuotes", "[net]\r\nhttpdir=\" a b \"\r\n", "net", "httpdir", "", 255,
@@ -89,6 +101,13 @@ const ReadCase kReadCases[] = {
     {"Utf8NamesIgnoreCase", "[Se\xC3\x91OR]\r\nclave=1\r\n", "se\xC3\xB1or", "CLAVE", "", 255, "1"},
     {"DefaultCutToo", std::nullopt, "load", "lng", "abcdef", 4, "abc"},
     {"CapacityOneGivesEmpty", "[load]\r\nlng=eng\r\n", "load", "lng", "", 1, ""},
+    {"BlanksInsideHeaderBracketsIgnored", "[ load\t]\r\nlng=eng\r\n", "load", "lng", "", 255,
+     "eng"},
+    {"LoneCrEndsALine", "[load]\rlng=1\rdb=2\r", "load", "db", "", 255, "2"},
+    {"MixedLineEnds", "[a]\r\nx=1\n[load]\rdb=2\r\n", "load", "db", "", 255, "2"},
+    {"Utf16LeFile", Utf16("[load]\r\nlng=spa\r\n"), "load", "lng", "", 255, "spa"},
+    {"Utf16LeNonAsciiValue", Utf16("[a]\nx=") + std::string("\xF1\0", 2), "a", "x", "", 255,
+     "\xC3\xB1"},
 };
 
 class IniReadTest : public IniFileTest, public ::testing::WithParamInterface<ReadCase> {};
@@ -148,6 +167,21 @@ const WriteCase kWriteCases[] = {
      "\xEF\xBB\xBF[a]\r\nx=2\r\n"},
     {"Utf8ValueStoredAsIs", std::nullopt, "os", "windir", "c:\\espa\xC3\xB1ol",
      "[os]\r\nwindir=c:\\espa\xC3\xB1ol\r\n"},
+    {"KeyWithoutEqualsGetsItsValue", "[a]\r\n  X \r\nx=2\r\n", "a", "x", "1",
+     "[a]\r\n  X=1\r\nx=2\r\n"},
+    {"NewKeyAfterKeyWithoutEquals", "[a]\r\nx=1\r\ny\r\n\r\n", "a", "z", "3",
+     "[a]\r\nx=1\r\ny\r\nz=3\r\n\r\n"},
+    {"HeaderWithBlanksIsTheSection", "[ load ]\r\ndb=1\r\n", "load", "db", "0",
+     "[ load ]\r\ndb=0\r\n"},
+    {"NewKeyInHeaderWithBlanks", "[ load ]\r\nlng=eng\r\n", "load", "db", "0",
+     "[ load ]\r\nlng=eng\r\ndb=0\r\n"},
+    {"ReplaceBetweenLoneCrs", "[load]\rlng=1\rdb=2\r", "load", "db", "3",
+     "[load]\rlng=1\rdb=3\r"},
+    {"NewKeyTakesLoneCr", "[load]\rlng=1", "load", "db", "3", "[load]\rlng=1\rdb=3\r"},
+    {"Utf16LeStaysUtf16Le", Utf16("[load]\r\ndb=1\r\n"), "load", "db", "0",
+     Utf16("[load]\r\ndb=0\r\n")},
+    {"Utf16LeNonAsciiWritten", Utf16("[os]\r\n"), "os", "windir", "c:\\\xC3\xB1",
+     Utf16("[os]\r\nwindir=c:\\") + std::string("\xF1\0\r\0\n\0", 6)},
 };
 
 class IniWriteTest : public IniFileTest, public ::testing::WithParamInterface<WriteCase> {};

@@ -452,6 +452,77 @@ TEST_F(EnvironmentTest, RefusedWriteShowsPrivilegesBoxAndEndsTheProgram) {
   EXPECT_EQ(File(), before);
 }
 
+// ---- one flush per publish ---------------------------------------------------------------
+
+// The platform's profile file, recording how the publish brackets its writes; its group end
+// can be made to fail as a full disk would.
+class RecordingProfile : public ProfileFile {
+ public:
+  explicit RecordingProfile(ProfileFile& inner) : inner_(inner) {}
+  std::string GetString(const std::string& section, const std::string& key, const std::string& def,
+                        int capacity, const std::string& path) override {
+    return inner_.GetString(section, key, def, capacity, path);
+  }
+  int32_t WriteString(const std::string& section, const std::string& key, const std::string& value,
+                      const std::string& path) override {
+    calls.push_back("write");
+    return inner_.WriteString(section, key, value, path);
+  }
+  void BeginWrites() override { calls.push_back("begin"); }
+  int32_t EndWrites() override {
+    calls.push_back("end");
+    return endResult;
+  }
+  std::vector<std::string> calls;
+  int32_t endResult = 1;
+
+ private:
+  ProfileFile& inner_;
+};
+
+class PublishGroupTest : public EnvironmentTest {
+ protected:
+  std::vector<std::string> Bracketed(int writes) const {
+    std::vector<std::string> out{"begin"};
+    out.insert(out.end(), static_cast<size_t>(writes), "write");
+    out.push_back("end");
+    return out;
+  }
+  RecordingProfile profile_{sim_.platform().profile};
+  Platform platform_{sim_.platform().desktop, sim_.platform().processes, profile_,
+                     sim_.platform().system,  sim_.platform().registry,  sim_.platform().files,
+                     sim_.platform().sockets};
+  gestionIni groupIni_{platform_};
+  modGestionarVarEntorno publish_{platform_, groupIni_, record_};
+};
+
+TEST_F(PublishGroupTest, TheWritesOfAPublishAreOneGroup) {
+  PutEarlierValues();
+  int32_t out = 7;
+  EXPECT_EQ(publish_.PublishEnvironment(out), 0);
+  EXPECT_EQ(profile_.calls, Bracketed(kStepCount));
+}
+
+TEST_F(PublishGroupTest, APublishStoppedByAValueStillEndsItsGroup) {
+  PutEarlierValues();
+  record_.Resolution = "1024768";
+  int32_t out = 7;
+  EXPECT_EQ(publish_.PublishEnvironment(out), 0);
+  EXPECT_EQ(profile_.calls, Bracketed(13)) << "the writes before resx";
+}
+
+TEST_F(PublishGroupTest, AGroupThatCannotBeWrittenShowsThePrivilegesBoxAndEnds) {
+  PutEarlierValues();
+  profile_.endResult = 0;
+  int32_t out = 7;
+  EXPECT_THROW(publish_.PublishEnvironment(out), sim::ProgramEnded);
+  auto boxes = sim_.Events(sim::Event::Kind::Box);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].style, 16);
+  EXPECT_EQ(boxes[0].text, kWriteFailureText);
+  EXPECT_EQ(sim_.Timeline().back().kind, sim::Event::Kind::End);
+}
+
 // ---- the key layout --------------------------------------------------------------------
 
 TEST(SettingsLayoutTest, PublishWritesEveryKeyMarkedForItAndNoOther) {
