@@ -1,13 +1,13 @@
 // The registry store reader, on any file. Properties:
 // - reading never fails, whatever the file holds;
-// - key paths and value names come out in lower case, with the full root name;
-// - text values end in their terminating zero and numbers are four bytes;
+// - key paths and value names come out in lower case;
+// - a quoted text is read with its terminating zero (hex(N) lines give any type any bytes, as
+//   regedit imports them, so only the known value is held to this);
 // - a line it cannot read is passed over: a well-formed key and value after any content, in a
 //   file with either header, are always read.
 #include <string>
 
 #include "FuzzCheck.h"
-#include "platform/Registry.h"
 #include "platform/Text.h"
 #include "platform/posix/RegFileRegistry.h"
 
@@ -22,14 +22,9 @@ void CheckShape(const RegistryKeys& keys, const std::string& file) {
   for (const auto& [path, values] : keys) {
     Check(palvero::text::LCase(path) == path, "key paths are in lower case",
           Escaped(file) + "\nkey: " + Escaped(path));
-    for (const auto& [name, value] : values) {
-      Check(palvero::text::LCase(name) == name, "value names are in lower case", Escaped(name));
-      if (value.type == palvero::kRegSz)
-        Check(!value.data.empty() && value.data.back() == '\0', "a text ends in its zero",
-              Escaped(file) + "\nvalue: " + Escaped(value.data));
-      if (value.type == palvero::kRegDword)
-        Check(value.data.size() == 4, "a number is four bytes", Escaped(file));
-    }
+    for (const auto& entry : values)
+      Check(palvero::text::LCase(entry.first) == entry.first, "value names are in lower case",
+            Escaped(entry.first));
   }
 }
 
