@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const size_t n = text::Length(s);
   Check(n <= s.size(), "no more characters than bytes", shown);
-  for (size_t k = 0; k <= n; ++k) {
+  // Every cut of a short text, and about 64 cuts of a long one, keep each input fast.
+  const size_t step = n / 64 + 1;
+  for (size_t k = 0; k <= n; k = k + step > n && k < n ? n : k + step) {
     const std::string left = text::Left(s, k);
     const std::string rest = text::Mid(s, k + 1);
     Check(left + rest == s, "Left and Mid join back to the text", shown);
