@@ -47,7 +47,8 @@ std::string NameText(FuzzedDataProvider& in) {
   static constexpr char kAlphabet[] = "abcdefgABCDEFG_ 019.";
   std::string out;
   const size_t n = in.ConsumeIntegralInRange<size_t>(1, 8);
-  for (size_t i = 0; i < n; ++i) out += kAlphabet[in.ConsumeIntegralInRange<size_t>(0, sizeof kAlphabet - 2)];
+  for (size_t i = 0; i < n; ++i)
+    out += kAlphabet[in.ConsumeIntegralInRange<size_t>(0, sizeof kAlphabet - 2)];
   return out;
 }
 
@@ -56,7 +57,8 @@ std::string NameText(FuzzedDataProvider& in) {
 bool ReadsBackAsIs(const std::string& v) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   if (!v.empty() && (blank(v.front()) || blank(v.back()))) return false;
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return false;
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return false;
   return palvero::text::Length(v) < static_cast<size_t>(kCapacity);
 }
 
@@ -103,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   if (ReadsBackAsIs(value)) {
-    const std::string read = palvero::ini::GetString(file, name.section, name.key, "\x01", kCapacity);
+    const std::string read =
+        palvero::ini::GetString(file, name.section, name.key, "\x01", kCapacity);
     Check(read == value, "a written key reads back",
           Describe(before, name, value) + "\nread: " + Escaped(read) +
               "\nafter: " + Escaped(ReadBytes(file)));
@@ -113,9 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         palvero::ini::GetString(file, others[i].section, others[i].key, "\x01", kCapacity);
     Check(now == othersBefore[i], "a write leaves every other key as it was",
           Describe(before, name, value) + "\nother section: " + Escaped(others[i].section) +
-              "\nother key: " + Escaped(others[i].key) + "\nbefore: " +
-              Escaped(othersBefore[i]) + "\nnow: " + Escaped(now) +
-              "\nafter: " + Escaped(ReadBytes(file)));
+              "\nother key: " + Escaped(others[i].key) + "\nbefore: " + Escaped(othersBefore[i]) +
+              "\nnow: " + Escaped(now) + "\nafter: " + Escaped(ReadBytes(file)));
   }
   return 0;
 }

@@ -56,13 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path(reinterpret_cast<const char*>(data), size);
   const fs::path native = tree.map.ToNative(path);
 
-  const bool unc = size >= 2 && (path[0] == '\\' || path[0] == '/') &&
-                   (path[1] == '\\' || path[1] == '/');
+  const bool unc =
+      size >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
   if (unc) {
     Check(native.empty(), "a UNC name maps to no file", Escaped(path));
     return 0;
   }
-  const bool drive = size >= 2 && path[1] == ':' && ((path[0] | 0x20) == 'c' || (path[0] | 0x20) == 'd');
+  const bool drive =
+      size >= 2 && path[1] == ':' && ((path[0] | 0x20) == 'c' || (path[0] | 0x20) == 'd');
   const bool rooted = size >= 1 && (path[0] == '\\' || path[0] == '/');
   if (!drive && !rooted) return 0;
   const fs::path& root = (drive && (path[0] | 0x20) == 'd') ? tree.d : tree.c;
@@ -75,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "the program form is on the same drive",
         Escaped(path) + " → " + Escaped(native.string()) + " → " + Escaped(program));
   const fs::path again = tree.map.ToNative(program);
-  Check(Normal(again) == Normal(native),
-        "the program form maps back to the same native path",
+  Check(Normal(again) == Normal(native), "the program form maps back to the same native path",
         Escaped(path) + " → " + Escaped(native.string()) + " → " + Escaped(program) + " → " +
             Escaped(again.string()));
   return 0;

@@ -12,8 +12,8 @@
 
 #include "FuzzCheck.h"
 #include "FuzzFolder.h"
-#include "platform/sim/SimPlatform.h"
 #include "platform/posix/RegFileRegistry.h"
+#include "platform/sim/SimPlatform.h"
 #include "probes/ProbeContext.h"
 #include "probes/modNetwork.h"
 
@@ -40,7 +40,8 @@ std::string HostName(FuzzedDataProvider& in) {
   static constexpr char kAlphabet[] = "abdefgijlmnqruvwxyz0123456789.-";
   std::string host;
   const size_t n = in.ConsumeIntegralInRange<size_t>(1, 15);
-  for (size_t i = 0; i < n; ++i) host += kAlphabet[in.ConsumeIntegralInRange<size_t>(0, sizeof kAlphabet - 2)];
+  for (size_t i = 0; i < n; ++i)
+    host += kAlphabet[in.ConsumeIntegralInRange<size_t>(0, sizeof kAlphabet - 2)];
   return host;
 }
 

@@ -54,10 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "InStr ignoring case points at a match", shown);
   const size_t last = text::InStrRev(s, needle);
   if (last > 0) {
-    Check(text::Mid(s, last, text::Length(needle)) == needle, "InStrRev points at the match", shown);
+    Check(text::Mid(s, last, text::Length(needle)) == needle, "InStrRev points at the match",
+          shown);
     Check(last >= at, "the last match is not before the first", shown);
   }
-  if (!needle.empty()) Check((at == 0) == (last == 0), "InStr and InStrRev agree on a match", shown);
+  if (!needle.empty())
+    Check((at == 0) == (last == 0), "InStr and InStrRev agree on a match", shown);
 
   // Windows-1252: every byte is a character of the code page.
   const std::string utf8 = text::FromAnsi(s);

@@ -1,7 +1,5 @@
 // The drive map of the Linux layer: "." and "..", UNC names, folders outside every drive, and
 // names that differ only in letter case.
-#include "platform/PathMap.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "TempDir.h"
+#include "platform/PathMap.h"
 #include "platform/posix/PosixPlatform.h"
 
 namespace palvero {
@@ -57,8 +56,8 @@ TEST_F(PathMapTest, DotDotIsTextAndStopsAtTheDrivesRoot) {
 }
 
 TEST_F(PathMapTest, UncNamesNameNoFile) {
-  for (const char* unc : {"\\\\server\\share\\x", "//server/share/x", "\\\\?\\c:\\dir",
-                          "\\\\.\\c:\\dir", "\\\\"})
+  for (const char* unc :
+       {"\\\\server\\share\\x", "//server/share/x", "\\\\?\\c:\\dir", "\\\\.\\c:\\dir", "\\\\"})
     EXPECT_EQ(map_.ToNative(unc), fs::path()) << unc;
 }
 
@@ -80,9 +79,9 @@ TEST_F(PathMapTest, AFolderOutsideEveryDriveDoesNotLandOnC) {
 // Names match regardless of case beyond ASCII; where names differ only in case, the one
 // written wins.
 TEST_F(PathMapTest, CaseBeyondAsciiAndTheExactNameWins) {
-  Put(c_ / "\xC3\xA9t\xC3\xA9" / "f");          // été
-  Put(c_ / "\xC5\xA1kola" / "f");                // škola
-  Put(c_ / "\xD0\xB4\xD0\xBE\xD0\xBC" / "f");    // дом
+  Put(c_ / "\xC3\xA9t\xC3\xA9" / "f");         // été
+  Put(c_ / "\xC5\xA1kola" / "f");              // škola
+  Put(c_ / "\xD0\xB4\xD0\xBE\xD0\xBC" / "f");  // дом
   Put(c_ / "Same" / "f");
   Put(c_ / "same" / "f");
   EXPECT_EQ(map_.ToNative("c:\\\xC3\x89T\xC3\x89\\F"), c_ / "\xC3\xA9t\xC3\xA9" / "f");

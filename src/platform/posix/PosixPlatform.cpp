@@ -35,9 +35,12 @@ std::string FoldersOutsideDrives(const PosixOptions& options) {
   std::string message;
   const std::string map = Variable("PALVERO_DRIVES");
   const std::vector<std::string> drives = options.paths.Drives();
+  // The first free letter from d:, for the example.
   char letter = 'd';
-  while (letter < 'z' && std::find(drives.begin(), drives.end(), std::string(1, letter) + ":") != drives.end())
-    ++letter;
+  auto taken = [&](char l) {
+    return std::find(drives.begin(), drives.end(), std::string(1, l) + ":") != drives.end();
+  };
+  while (letter < 'z' && taken(letter)) ++letter;
   auto check = [&](const char* what, const std::filesystem::path& folder) {
     if (folder.empty() || options.paths.OnDrive(folder)) return;
     message += std::string("palvero: the ") + what + " " + folder.string() +

@@ -191,7 +191,8 @@ std::string HostPort(const std::string& url) {
   // The port follows the last ":", unless that ":" is inside an IPv6 address in brackets.
   const size_t colon = rest.rfind(':');
   const size_t bracket = rest.rfind(']');
-  const bool hasPort = colon != std::string::npos && (bracket == std::string::npos || colon > bracket);
+  const bool hasPort =
+      colon != std::string::npos && (bracket == std::string::npos || colon > bracket);
   if (hasPort && colon + 1 < rest.size()) return rest;
   if (hasPort) rest.pop_back();  // "host:" names no port
   const char* port = scheme == "https"              ? "443"
