@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Check(text::Length(text::LCase(s)) == n && text::Length(text::UCase(s)) == n,
         "changing case keeps the number of characters", shown);
-  Check(text::LCase(text::UCase(text::LCase(s))) == text::LCase(s), "case folding settles", shown);
+  // Upper case settles after one round; lower case need not, as final sigma's capital is the
+  // ordinary sigma's.
+  Check(text::UCase(text::LCase(text::UCase(s))) == text::UCase(s), "upper case settles", shown);
 
   const size_t at = text::InStr(s, needle);
   const size_t atIgnoringCase = text::InStr(s, needle, true);
