@@ -13,6 +13,7 @@
 
 #include "FuzzCheck.h"
 #include "FuzzFolder.h"
+#include "FuzzText.h"
 #include "platform/IniFile.h"
 #include "platform/Text.h"
 
@@ -44,12 +45,7 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
 // Mostly names of the settings layout's kind, sometimes any bytes at all.
 std::string NameText(FuzzedDataProvider& in) {
   if (in.ConsumeBool()) return in.ConsumeRandomLengthString(24);
-  static constexpr char kAlphabet[] = "abcdefgABCDEFG_ 019.";
-  std::string out;
-  const size_t n = in.ConsumeIntegralInRange<size_t>(1, 8);
-  for (size_t i = 0; i < n; ++i)
-    out += kAlphabet[in.ConsumeIntegralInRange<size_t>(0, sizeof kAlphabet - 2)];
-  return out;
+  return palvero::fuzz::TextOf(in, "abcdefgABCDEFG_ 019.", 1, 8);
 }
 
 // A value that the reading rules give back unchanged: no blank or tab at either end, not

@@ -12,6 +12,7 @@
 
 #include "FuzzCheck.h"
 #include "FuzzFolder.h"
+#include "FuzzText.h"
 #include "platform/posix/RegFileRegistry.h"
 #include "platform/sim/SimPlatform.h"
 #include "probes/ProbeContext.h"
@@ -37,12 +38,7 @@ struct Machine {
 
 // A host name of the kind proxies have, without the probe's keywords "http" and "sock" in it.
 std::string HostName(FuzzedDataProvider& in) {
-  static constexpr char kAlphabet[] = "abdefgijlmnqruvwxyz0123456789.-";
-  std::string host;
-  const size_t n = in.ConsumeIntegralInRange<size_t>(1, 15);
-  for (size_t i = 0; i < n; ++i)
-    host += kAlphabet[in.ConsumeIntegralInRange<size_t>(0, sizeof kAlphabet - 2)];
-  return host;
+  return palvero::fuzz::TextOf(in, "abdefgijlmnqruvwxyz0123456789.-", 1, 15);
 }
 
 struct Address {
