@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
+
+#include "platform/Text.h"
 
 namespace palvero {
 namespace {
@@ -23,10 +26,16 @@ std::string Utf8Text(const std::filesystem::path& p) {
   return std::string(u.begin(), u.end());
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = Letter(c);
-  return s;
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// "\\server\share\x" and the device forms "\\?\..." and "\\.\...": names of no drive.
+bool IsUncName(const std::string& path) {
+  return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
 }
+
+// The program's form of a folder outside every drive: a UNC name, which this map resolves to no
+// file, so that such a folder is never taken for another one on a drive.
+constexpr const char* kUnmappedHost = "\\\\unmapped";
 
 }  // namespace
 
@@ -58,6 +67,7 @@ void PathMap::SetDrive(char letter, const std::filesystem::path& root) { drives_
 
 std::filesystem::path PathMap::ToNative(const std::string& path) const {
   if (identity_) return Utf8Path(path);
+  if (IsUncName(path)) return {};
   std::string rest = path;
   std::filesystem::path base;
   bool absolute = false;
@@ -67,45 +77,60 @@ std::filesystem::path PathMap::ToNative(const std::string& path) const {
     base = it != drives_.end() ? it->second : std::filesystem::path("/") / std::string(1, letter);
     rest = path.substr(2);
     absolute = true;
-  } else if (!path.empty() && (path[0] == '\\' || path[0] == '/')) {
+  } else if (!path.empty() && IsSeparator(path[0])) {
     base = drives_.at('c');
     absolute = true;
   }
-  std::filesystem::path out = base;
+  // Names below the drive's folder, in order; "." and ".." are resolved as text, as Windows
+  // does, and ".." at the drive's root stays there.
+  std::vector<std::filesystem::path> names;
   std::string name;
-  // Windows names ignore letter case: a name that does not exist as written takes the spelling
-  // of an existing entry that differs only in case.
   auto flush = [&] {
-    if (name.empty()) return;
-    std::filesystem::path exact = out / name;
-    std::error_code ec;
-    if (!std::filesystem::exists(exact, ec) && !out.empty() && std::filesystem::is_directory(out, ec)) {
-      std::string lower = Lower(name);
-      for (const auto& entry : std::filesystem::directory_iterator(out, ec)) {
-        std::string candidate = entry.path().filename().string();
-        if (Lower(candidate) == lower) {
-          exact = out / candidate;
-          break;
-        }
-      }
+    if (name == "." && absolute) {
+      // nothing: the same folder
+    } else if (name == ".." && absolute) {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty()) {
+      std::filesystem::path folder = base;
+      for (const auto& n : names) folder /= n;
+      names.push_back(ExistingName(folder, name));
     }
-    out = exact;
     name.clear();
   };
   for (char c : rest) {
-    if (c == '\\' || c == '/') {
+    if (IsSeparator(c)) {
       flush();
     } else {
       name += c;
     }
   }
   flush();
-  if (absolute && out.empty()) out = base;
+  std::filesystem::path out = base;
+  for (const auto& n : names) out /= n;
   // A trailing separator of the program's form stays a trailing separator.
-  if (!rest.empty() && (rest.back() == '\\' || rest.back() == '/') && !out.empty() &&
-      out.native().back() != '/')
+  if (!rest.empty() && IsSeparator(rest.back()) && !out.empty() && out.native().back() != '/')
     out += "/";
   return out;
+}
+
+// Windows names ignore letter case: a name that does not exist as written takes the spelling of
+// an existing entry of the folder that differs only in case. The name as written wins whenever
+// it exists; among several other spellings the lowest in byte order is taken, so that the
+// answer does not depend on the order in which the folder lists its entries.
+std::filesystem::path PathMap::ExistingName(const std::filesystem::path& folder,
+                                            const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path exact = Utf8Path(name);
+  if (folder.empty() || std::filesystem::exists(folder / exact, ec) ||
+      !std::filesystem::is_directory(folder, ec))
+    return exact;
+  const std::string lower = text::LCase(name);
+  std::optional<std::string> best;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string candidate = Utf8Text(entry.path().filename());
+    if (text::LCase(candidate) == lower && (!best || candidate < *best)) best = candidate;
+  }
+  return best ? Utf8Path(*best) : exact;
 }
 
 std::string PathMap::FromNative(const std::filesystem::path& native) const {
@@ -123,7 +148,12 @@ std::string PathMap::FromNative(const std::filesystem::path& native) const {
       bestLen = r == "/" ? 0 : r.size();
     }
   }
-  if (best == 0) return n;
+  if (best == 0) {
+    std::string unc = kUnmappedHost;
+    if (n.empty() || n[0] != '/') unc += '\\';
+    for (char c : n) unc += c == '/' ? '\\' : c;
+    return unc;
+  }
   std::string rest = n.substr(bestLen);
   std::string out(1, best);
   out += ':';
@@ -132,6 +162,10 @@ std::string PathMap::FromNative(const std::filesystem::path& native) const {
     if (c == '/') c = '\\';
   if (rest.size() > 1 && rest.back() == '\\') rest.pop_back();
   return out + rest;
+}
+
+bool PathMap::OnDrive(const std::filesystem::path& native) const {
+  return identity_ || FromNative(native).rfind(kUnmappedHost, 0) != 0;
 }
 
 std::string PathMap::DriveOf(const std::string& path) const {

@@ -1,5 +1,6 @@
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -8,58 +9,132 @@ namespace {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// Texts from the registry store, the environment or the settings file may hold bytes that are
+// not UTF-8. Every function here reads them by one rule: a well-formed UTF-8 sequence is one
+// character, and each byte outside one is a character of its own that is kept as it is.
+// Length of the character that starts at byte i.
+size_t SequenceLength(std::string_view s, size_t i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) return 1;
+  size_t n = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the byte after the lead byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) low = 0xA0;   // no overlong form
+    if (c == 0xED) high = 0x9F;  // no surrogate
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return 1;
+  }
+  if (i + n > s.size()) return 1;
+  const unsigned char second = static_cast<unsigned char>(s[i + 1]);
+  if (second < low || second > high) return 1;
+  for (size_t k = 2; k < n; ++k)
+    if (!IsContinuation(static_cast<unsigned char>(s[i + k]))) return 1;
+  return n;
+}
+
 // Byte offset of the character with 0-based index i (s.size() when past the end).
 size_t Offset(std::string_view s, size_t i) {
   size_t pos = 0;
-  while (i > 0 && pos < s.size()) {
-    ++pos;
-    while (pos < s.size() && IsContinuation(static_cast<unsigned char>(s[pos]))) ++pos;
-    --i;
-  }
+  for (; i > 0 && pos < s.size(); --i) pos += SequenceLength(s, pos);
   return pos;
 }
+
+// A byte outside UTF-8 decodes to a value above Unicode that keeps the byte.
+constexpr char32_t kRawByte = 0x110000;
+bool IsRawByte(char32_t c) { return c >= kRawByte; }
 
 std::vector<char32_t> Decode(std::string_view s) {
   std::vector<char32_t> out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
+    const size_t n = SequenceLength(s, i);
+    const unsigned char c = static_cast<unsigned char>(s[i]);
     char32_t cp = c;
-    size_t extra = 0;
-    if (c >= 0xF0) {
-      cp = c & 0x07;
-      extra = 3;
-    } else if (c >= 0xE0) {
-      cp = c & 0x0F;
-      extra = 2;
-    } else if (c >= 0xC0) {
-      cp = c & 0x1F;
-      extra = 1;
+    if (n == 1 && c >= 0x80) {
+      cp = kRawByte + c;
+    } else if (n > 1) {
+      cp = c & (0x7F >> n);
+      for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     }
-    ++i;
-    for (size_t k = 0; k < extra && i < s.size() && IsContinuation(static_cast<unsigned char>(s[i])); ++k, ++i)
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
     out.push_back(cp);
+    i += n;
   }
   return out;
 }
 
-// Letters of ASCII and Latin-1 change case; others stay.
-char32_t Lower(char32_t c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
-  return c;
+void Encode(std::string& out, char32_t c) {
+  if (IsRawByte(c)) {
+    out += static_cast<char>(c - kRawByte);
+  } else {
+    AppendUtf8(out, c);
+  }
 }
-char32_t Upper(char32_t c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
+
+std::string Encode(const std::vector<char32_t>& chars) {
+  std::string out;
+  out.reserve(chars.size());
+  for (char32_t c : chars) Encode(out, c);
+  return out;
+}
+
+// Simple (one character to one character) case pairs of the scripts the launcher meets in
+// names: Latin-1, Latin Extended-A, Greek, Cyrillic, Armenian and the full-width Latin letters.
+struct CaseRange {
+  char32_t first, last;  // upper-case letters
+  int32_t delta;         // lower = upper + delta; 0: alternating pairs, upper then lower
+};
+constexpr CaseRange kCaseRanges[] = {
+    {'A', 'Z', 32},         {0xC0, 0xD6, 32},       {0xD8, 0xDE, 32},     {0x100, 0x12F, 0},
+    {0x132, 0x137, 0},      {0x139, 0x148, 0},      {0x14A, 0x177, 0},    {0x179, 0x17E, 0},
+    {0x386, 0x386, 38},     {0x388, 0x38A, 37},     {0x38C, 0x38C, 64},   {0x38E, 0x38F, 63},
+    {0x391, 0x3A1, 32},     {0x3A3, 0x3AB, 32},     {0x400, 0x40F, 80},   {0x410, 0x42F, 32},
+    {0x460, 0x481, 0},      {0x48A, 0x4BF, 0},      {0x4C1, 0x4CE, 0},    {0x4D0, 0x52F, 0},
+    {0x531, 0x556, 48},     {0xFF21, 0xFF3A, 32},
+};
+// Pairs outside the ranges: Ÿ/ÿ and Ӏ/ӏ.
+constexpr std::array<std::array<char32_t, 2>, 2> kCasePairs = {{{0x178, 0xFF}, {0x4C0, 0x4CF}}};
+
+char32_t Lower(char32_t c) {
+  for (const CaseRange& r : kCaseRanges) {
+    if (c < r.first || c > r.last) continue;
+    if (r.delta != 0) return static_cast<char32_t>(static_cast<int32_t>(c) + r.delta);
+    return ((c - r.first) % 2 == 0) ? c + 1 : c;
+  }
+  for (const auto& pair : kCasePairs)
+    if (c == pair[0]) return pair[1];
   return c;
 }
 
-std::string Map(std::string_view s, char32_t (*f)(char32_t)) {
-  std::string out;
-  out.reserve(s.size());
-  for (char32_t c : Decode(s)) AppendUtf8(out, f(c));
-  return out;
+char32_t Upper(char32_t c) {
+  for (const CaseRange& r : kCaseRanges) {
+    if (r.delta != 0) {
+      const char32_t first = static_cast<char32_t>(static_cast<int32_t>(r.first) + r.delta);
+      const char32_t last = static_cast<char32_t>(static_cast<int32_t>(r.last) + r.delta);
+      if (c >= first && c <= last) return static_cast<char32_t>(static_cast<int32_t>(c) - r.delta);
+    } else if (c > r.first && c <= r.last + 1 && (c - r.first) % 2 == 1) {
+      return c - 1;
+    }
+  }
+  for (const auto& pair : kCasePairs)
+    if (c == pair[1]) return pair[0];
+  if (c == 0x3C2) return 0x3A3;  // final sigma
+  return c;
 }
+
+std::vector<char32_t> Mapped(std::string_view s, char32_t (*f)(char32_t)) {
+  std::vector<char32_t> chars = Decode(s);
+  for (char32_t& c : chars) c = f(c);
+  return chars;
+}
+
+std::string Map(std::string_view s, char32_t (*f)(char32_t)) { return Encode(Mapped(s, f)); }
 
 // Windows-1252 positions 0x80 to 0x9F; 0 marks the five unassigned ones.
 constexpr std::array<char32_t, 32> kCp1252High = {
@@ -71,8 +146,7 @@ constexpr std::array<char32_t, 32> kCp1252High = {
 
 size_t Length(std::string_view s) {
   size_t n = 0;
-  for (unsigned char c : s)
-    if (!IsContinuation(c)) ++n;
+  for (size_t i = 0; i < s.size(); i += SequenceLength(s, i)) ++n;
   return n;
 }
 
@@ -91,20 +165,25 @@ std::string Mid(std::string_view s, size_t start, size_t length) {
 }
 
 size_t InStr(std::string_view s, std::string_view what, bool ignoreCase, size_t start) {
-  std::string hay = ignoreCase ? LCase(s) : std::string(s);
-  std::string needle = ignoreCase ? LCase(what) : std::string(what);
+  // Compared character by character, so that a match never starts or ends inside a character.
+  char32_t (*same)(char32_t) = [](char32_t c) { return c; };
+  const std::vector<char32_t> hay = Mapped(s, ignoreCase ? Lower : same);
+  const std::vector<char32_t> needle = Mapped(what, ignoreCase ? Lower : same);
   if (start < 1) start = 1;
-  size_t from = Offset(hay, start - 1);
-  if (from > hay.size()) return 0;
-  size_t pos = hay.find(needle, from);
-  if (pos == std::string::npos) return 0;
-  return Length(std::string_view(hay).substr(0, pos)) + 1;
+  if (start - 1 > hay.size()) start = hay.size() + 1;
+  auto it = std::search(hay.begin() + static_cast<std::ptrdiff_t>(start - 1), hay.end(),
+                        needle.begin(), needle.end());
+  if (it == hay.end() && !(needle.empty() && start - 1 == hay.size())) return 0;
+  return static_cast<size_t>(it - hay.begin()) + 1;
 }
 
 size_t InStrRev(std::string_view s, std::string_view what) {
-  size_t pos = s.rfind(what);
-  if (pos == std::string::npos || what.empty()) return 0;
-  return Length(s.substr(0, pos)) + 1;
+  if (what.empty()) return 0;
+  const std::vector<char32_t> hay = Decode(s);
+  const std::vector<char32_t> needle = Decode(what);
+  auto it = std::find_end(hay.begin(), hay.end(), needle.begin(), needle.end());
+  if (it == hay.end()) return 0;
+  return static_cast<size_t>(it - hay.begin()) + 1;
 }
 
 std::string LTrim(std::string_view s) {
@@ -133,13 +212,19 @@ std::string ToAnsi(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (char32_t c : Decode(utf8)) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+    if (IsRawByte(c)) {
+      out += static_cast<char>(c - kRawByte);
+      continue;
+    }
+    // The five positions that Windows-1252 leaves unassigned stand for U+0081, U+008D, U+008F,
+    // U+0090 and U+009D, both ways, as in Windows' own table.
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || (c <= 0x9F && kCp1252High[c - 0x80] == 0)) {
       out += static_cast<char>(c);
       continue;
     }
     char mapped = '?';
     for (size_t i = 0; i < kCp1252High.size(); ++i)
-      if (kCp1252High[i] == c && c != 0) mapped = static_cast<char>(0x80 + i);
+      if (kCp1252High[i] == c) mapped = static_cast<char>(0x80 + i);
     out += mapped;
   }
   return out;
@@ -150,7 +235,7 @@ std::string FromAnsi(std::string_view ansi) {
   out.reserve(ansi.size());
   for (unsigned char c : ansi) {
     char32_t cp = c;
-    if (c >= 0x80 && c <= 0x9F) cp = kCp1252High[c - 0x80] ? kCp1252High[c - 0x80] : c;
+    if (c >= 0x80 && c <= 0x9F && kCp1252High[c - 0x80] != 0) cp = kCp1252High[c - 0x80];
     AppendUtf8(out, cp);
   }
   return out;

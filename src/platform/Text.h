@@ -1,7 +1,9 @@
 // Text helpers for the program's texts. Texts are UTF-8 std::string inside the program; where
 // the launcher counts characters or positions (254-character reads, 1-based positions, the
 // 255-character fixed fields) it counts Unicode code points, which is one character of the
-// ANSI code page for every text the program handles.
+// ANSI code page for every text the program handles. A byte that is not part of well-formed
+// UTF-8 (a text from the registry store, the environment or the settings file may hold such
+// bytes) is one character of its own, kept as it is by every function here.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +31,7 @@ size_t InStrRev(std::string_view s, std::string_view what);
 std::string Trim(std::string_view s);
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
+// Letter case of the Latin, Greek, Cyrillic and Armenian letters (one character for one).
 std::string LCase(std::string_view s);
 std::string UCase(std::string_view s);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
@@ -37,7 +40,9 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 std::string FixedLength(std::string_view s, size_t n);
 
 // Windows-1252, the ANSI code page of the machines the launcher serves, and back. A character
-// the code page lacks becomes "?", as WideCharToMultiByte does.
+// the code page lacks becomes "?", as WideCharToMultiByte does; the five unassigned positions
+// 0x81, 0x8D, 0x8F, 0x90 and 0x9D are U+0081 and so on, both ways, as on Windows. A byte outside
+// UTF-8 passes as that byte.
 std::string ToAnsi(std::string_view utf8);
 std::string FromAnsi(std::string_view ansi);
 

@@ -16,7 +16,12 @@ RegistryValue mdlRegistro::GetRegistryValue(RegKey rootKey, const std::string& s
   // A key that does not open leaves the handle at 0, and every query on 0 fails: the caller
   // then gets the empty value. Neither status is looked at.
   RegKey key = 0;
-  registry_.OpenKeyEx(rootKey, subKey, kRegistryAccessMask, key);
+  try {
+    registry_.OpenKeyEx(rootKey, subKey, kRegistryAccessMask, key);
+  } catch (const std::exception&) {
+    // The reader never fails its caller: a key that could not be opened is no key.
+    key = 0;
+  }
   RegistryValue value;
   QueryRegistryValue(key, valueName, value);
   registry_.CloseKey(key);

@@ -52,6 +52,34 @@ TEST(ParseRegistryExport, ReadsVersion5InUtf16WithContinuedLinesAndRemovals) {
   EXPECT_EQ(keys.at("hkey_current_user\\software\\b").at("q").type, 11u);
 }
 
+// The store's lines that cannot be read are passed over, whatever bytes they hold; the lines
+// around them still count.
+TEST(ParseRegistryExport, PassesOverALineItCannotRead) {
+  const std::string kCases[] = {
+      // hex( with a stray byte whose lower-case form is longer than the byte itself
+      "Windows Registry Editor Version 5.00\n[a]\n@=hex(\x80):\n",
+      "Windows Registry Editor Version 5.00\n[a]\n@=HEX(\xC3):41,00\n",
+      "Windows Registry Editor Version 5.00\n[a]\n@=hex(zz):41\n",
+      "Windows Registry Editor Version 5.00\n[a]\n@=hex:4z\n",
+      "Windows Registry Editor Version 5.00\n[a]\n@=dword:\xA5\xA5\n",
+  };
+  for (const std::string& store : kCases) {
+    RegistryKeys keys;
+    ASSERT_NO_THROW(keys = ParseRegistryExport(store + "\"ok\"=\"1\"\n")) << store;
+    ASSERT_EQ(keys.count("a"), 1u) << store;
+    EXPECT_EQ(keys.at("a").count(""), 0u) << store;
+    EXPECT_EQ(keys.at("a").at("ok").data, std::string("1\0", 2)) << store;
+  }
+  // The input that stopped the launcher, byte for byte.
+  ASSERT_NO_THROW(ParseRegistryExport(
+      "Windows Registry Editor Version 5.00\n[a]\n@=hex(\x80):"));
+  // Upper-case type words still read.
+  RegistryKeys keys = ParseRegistryExport(
+      "Windows Registry Editor Version 5.00\n[a]\n\"n\"=DWORD:0000002A\n\"b\"=HEX(3):01,FF\n");
+  EXPECT_EQ(keys.at("a").at("n").data, std::string("\x2A\0\0\0", 4));
+  EXPECT_EQ(keys.at("a").at("b").data, "\x01\xFF");
+}
+
 TEST(ParseRegistryExport, AFileWithoutTheHeaderIsNoStore) {
   EXPECT_TRUE(ParseRegistryExport("[HKEY_CURRENT_USER\\X]\r\n\"a\"=\"b\"\r\n").empty());
   EXPECT_TRUE(ParseRegistryExport("").empty());
@@ -72,6 +100,13 @@ const ProxyCase kProxies[] = {
     {{{"all_proxy", "socks5://10.0.0.2:1081"}, {"ftp_proxy", "ftp://f:21"}},
      "ftp=f:21;socks=10.0.0.2:1081"},
     {{{"ALL_PROXY", "http://not-socks:80"}}, std::nullopt},
+    // Windows' own settings always hold a port: an address without one gets its scheme's.
+    {{{"http_proxy", "http://gw"}, {"https_proxy", "http://gw:3128"}}, "http=gw:80;https=gw:3128"},
+    {{{"https_proxy", "https://secure.example/"}}, "https=secure.example:443"},
+    {{{"all_proxy", "socks5h://user:pw@s"}}, "socks=s:1080"},
+    {{{"http_proxy", "gw"}, {"ftp_proxy", "gw:"}}, "http=gw:80;ftp=gw:80"},
+    {{{"http_proxy", "http://[::1]"}, {"https_proxy", "http://[fe80::1]:8443"}},
+     "http=[::1]:80;https=[fe80::1]:8443"},
 };
 
 TEST(ProxyServerFromVariables, WritesTheWindowsPerProtocolList) {

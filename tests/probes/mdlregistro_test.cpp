@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <stdexcept>
 
 #include "ProbeMachine.h"
 
@@ -102,6 +103,7 @@ class ScriptedRegistry : public Registry {
  public:
   int32_t OpenKeyEx(RegKey, const std::string&, uint32_t samDesired, RegKey& key) override {
     masks.push_back(samDesired);
+    if (openThrows) throw std::out_of_range("basic_string::substr");
     key = openResult == 0 ? 0x77 : 0;
     return openResult;
   }
@@ -124,6 +126,7 @@ class ScriptedRegistry : public Registry {
   }
 
   int32_t openResult = 0;
+  bool openThrows = false;
   uint32_t type = kRegSz;
   uint32_t size = 0;
   std::string content;
@@ -139,6 +142,20 @@ TEST(mdlRegistro, OpensWithMask63AndClosesEvenAKeyThatDidNotOpen) {
   mdlRegistro reader(registry);
   EXPECT_TRUE(reader.GetRegistryValue(kRoot, kKey, "Value").IsEmpty());
   EXPECT_THAT(registry.masks, ElementsAre(63u));
+  EXPECT_THAT(registry.closed, ElementsAre(0u));
+}
+
+// A store that fails while a key is opened (one unreadable line once did) is a key that did
+// not open: the reader gives the empty value and never fails its caller.
+TEST(mdlRegistro, AFailureWhileOpeningIsAKeyThatDidNotOpen) {
+  ScriptedRegistry registry;
+  registry.openThrows = true;
+  registry.size = 4;
+  registry.content = std::string("1.4\0", 4);
+  mdlRegistro reader(registry);
+  RegistryValue value;
+  ASSERT_NO_THROW(value = reader.GetRegistryValue(kRoot, kKey, "Value"));
+  EXPECT_TRUE(value.IsEmpty());
   EXPECT_THAT(registry.closed, ElementsAre(0u));
 }
 

@@ -28,6 +28,20 @@ TEST(AnsiTextTest, TextsCrossTheAnsiBoundaryByteForCharacter) {
   }
 }
 
+// The five positions Windows-1252 leaves unassigned are the C1 controls of the same number,
+// both ways, in Windows' own table.
+TEST(AnsiTextTest, TheUnassignedBytesRoundTrip) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the system's code page is " << GetACP();
+  const Case kCases[] = {
+      {"\xC2\x81", "\x81"}, {"\xC2\x8D", "\x8D"}, {"\xC2\x8F", "\x8F"},
+      {"\xC2\x90", "\x90"}, {"\xC2\x9D", "\x9D"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(ToAcp(c.utf8), c.ansi) << c.utf8;
+    EXPECT_EQ(FromAcp(c.ansi), c.utf8) << c.utf8;
+  }
+}
+
 TEST(AnsiTextTest, ACharacterTheCodePageLacksBecomesAQuestionMark) {
   if (GetACP() != 1252) GTEST_SKIP() << "the system's code page is " << GetACP();
   EXPECT_EQ(ToAcp("\xD0\x96 \xE4\xB8\xAD"), "? ?");  // Cyrillic and Chinese letters

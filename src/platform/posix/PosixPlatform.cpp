@@ -1,5 +1,6 @@
 #include "platform/posix/PosixPlatform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -28,6 +29,28 @@ PosixOptions PosixOptions::FromEnvironment() {
   options.registrySources = MachineRegistrySources();
   options.trace = Variable("PALVERO_TRACE");
   return options;
+}
+
+std::string FoldersOutsideDrives(const PosixOptions& options) {
+  std::string message;
+  const std::string map = Variable("PALVERO_DRIVES");
+  const std::vector<std::string> drives = options.paths.Drives();
+  // The first free letter from d:, for the example.
+  char letter = 'd';
+  auto taken = [&](char l) {
+    return std::find(drives.begin(), drives.end(), std::string(1, l) + ":") != drives.end();
+  };
+  while (letter < 'z' && taken(letter)) ++letter;
+  auto check = [&](const char* what, const std::filesystem::path& folder) {
+    if (folder.empty() || options.paths.OnDrive(folder)) return;
+    message += std::string("palvero: the ") + what + " " + folder.string() +
+               " is outside every drive of PALVERO_DRIVES (" + (map.empty() ? "unset" : map) +
+               "); give it a drive, for example PALVERO_DRIVES=\"" +
+               (map.empty() ? "" : map + ";") + letter + "=" + folder.string() + "\"\n";
+  };
+  check("program folder", options.programFolder);
+  check("Windows folder", options.windowsFolder);
+  return message;
 }
 
 PosixPlatform::PosixPlatform(PosixOptions options)

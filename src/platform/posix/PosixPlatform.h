@@ -35,6 +35,11 @@ struct PosixOptions {
   static PosixOptions FromEnvironment();
 };
 
+// What to tell the user when no drive of the map names the program folder or the Windows
+// folder: the launcher would otherwise look for its files on another drive. Empty when every
+// such folder is on a drive.
+std::string FoldersOutsideDrives(const PosixOptions& options);
+
 class PosixPlatform {
  public:
   explicit PosixPlatform(PosixOptions options);

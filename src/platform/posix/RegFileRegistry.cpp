@@ -86,6 +86,12 @@ std::optional<std::string> QuotedText(const std::string& line, size_t& i) {
   return std::nullopt;
 }
 
+bool AllHexDigits(const std::string& s) {
+  for (char c : s)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
 std::optional<std::string> HexBytes(const std::string& list) {
   std::string bytes;
   std::istringstream items(list);
@@ -95,8 +101,7 @@ std::optional<std::string> HexBytes(const std::string& list) {
     if (first == std::string::npos) continue;
     size_t last = item.find_last_not_of(" \t");
     std::string digits = item.substr(first, last - first + 1);
-    if (digits.size() > 2 || !std::isxdigit(static_cast<unsigned char>(digits[0])))
-      return std::nullopt;
+    if (digits.size() > 2 || !AllHexDigits(digits)) return std::nullopt;
     bytes += static_cast<char>(std::strtoul(digits.c_str(), nullptr, 16));
   }
   return bytes;
@@ -113,26 +118,31 @@ std::optional<RegistryValueData> ValueData(const std::string& rhs, bool unicode)
     value.data = *s + '\0';
     return value;
   }
-  std::string lower = text::LCase(rhs);
-  if (lower.rfind("dword:", 0) == 0) {
+  // The type words are ASCII: compared without regard to case in place, so that every position
+  // found is a position in rhs itself.
+  auto startsWith = [&](std::string_view word) {
+    if (rhs.size() < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(rhs[i])) != word[i]) return false;
+    return true;
+  };
+  if (startsWith("dword:")) {
     std::string digits = rhs.substr(6);
-    if (digits.empty() || digits.size() > 8) return std::nullopt;
-    for (char c : digits)
-      if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    if (digits.empty() || digits.size() > 8 || !AllHexDigits(digits)) return std::nullopt;
     uint32_t n = static_cast<uint32_t>(std::strtoul(digits.c_str(), nullptr, 16));
     value.type = kRegDword;
     for (int b = 0; b < 4; ++b) value.data += static_cast<char>((n >> (8 * b)) & 0xFF);
     return value;
   }
   std::string list;
-  if (lower.rfind("hex:", 0) == 0) {
+  if (startsWith("hex:")) {
     value.type = kRegBinary;
     list = rhs.substr(4);
-  } else if (lower.rfind("hex(", 0) == 0) {
-    size_t close = lower.find("):");
+  } else if (startsWith("hex(")) {
+    size_t close = rhs.find("):");
     if (close == std::string::npos) return std::nullopt;
-    std::string digits = lower.substr(4, close - 4);
-    if (digits.empty() || digits.size() > 8) return std::nullopt;
+    std::string digits = rhs.substr(4, close - 4);
+    if (digits.empty() || digits.size() > 8 || !AllHexDigits(digits)) return std::nullopt;
     value.type = static_cast<uint32_t>(std::strtoul(digits.c_str(), nullptr, 16));
     list = rhs.substr(close + 2);
   } else {
@@ -165,13 +175,30 @@ std::string ReadFileBytes(const std::string& path) {
   return bytes.str();
 }
 
-// A proxy variable's "host:port", without scheme, user, password or path.
+// A proxy variable's "host:port", without scheme, user, password or path. Windows' own settings
+// always hold a port, so an address without one gets its scheme's: 443 for https, 1080 for the
+// socks schemes, 80 for http, for no scheme (as curl reads it) and for any other.
 std::string HostPort(const std::string& url) {
   std::string rest = url;
-  if (size_t scheme = rest.find("://"); scheme != std::string::npos) rest = rest.substr(scheme + 3);
+  std::string scheme;
+  if (size_t end = rest.find("://"); end != std::string::npos) {
+    scheme = text::LCase(rest.substr(0, end));
+    rest = rest.substr(end + 3);
+  }
   if (size_t slash = rest.find('/'); slash != std::string::npos) rest.resize(slash);
   if (size_t at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
-  return rest;
+  if (rest.empty()) return rest;
+  // The port follows the last ":", unless that ":" is inside an IPv6 address in brackets.
+  const size_t colon = rest.rfind(':');
+  const size_t bracket = rest.rfind(']');
+  const bool hasPort =
+      colon != std::string::npos && (bracket == std::string::npos || colon > bracket);
+  if (hasPort && colon + 1 < rest.size()) return rest;
+  if (hasPort) rest.pop_back();  // "host:" names no port
+  const char* port = scheme == "https"              ? "443"
+                     : scheme.rfind("socks", 0) == 0 ? "1080"
+                                                     : "80";
+  return rest + ":" + port;
 }
 
 }  // namespace

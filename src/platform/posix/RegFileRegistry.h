@@ -20,7 +20,8 @@
 //   (REG_SZ): the proxy environment variables, as a Windows per-protocol list
 //   "http=host:port;https=host:port;ftp=host:port;socks=host:port" from http_proxy,
 //   https_proxy, ftp_proxy and a socks all_proxy (lower-case names first, then upper-case);
-//   user names and passwords in them are left out. No variable: no value. The key itself
+//   user names and passwords in them are left out, and an address without a port gets its
+//   scheme's (https 443, socks 1080, http or none 80). No variable: no value. The key itself
 //   always exists, as on Windows.
 // - HKEY_LOCAL_MACHINE\SOFTWARE\JavaSoft\Java Runtime Environment, CurrentVersion (REG_SZ):
 //   the release file of the Java runtime that "java" on PATH resolves to: "1.8" for a

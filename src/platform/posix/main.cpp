@@ -1,8 +1,16 @@
 // The launcher on Linux: the Linux platform from the environment, and the launcher on it.
+#include <cstdio>
+
 #include "launcher/Program.h"
 #include "platform/posix/PosixPlatform.h"
 
 int main() {
-  palvero::posix::PosixPlatform platform(palvero::posix::PosixOptions::FromEnvironment());
+  palvero::posix::PosixOptions options = palvero::posix::PosixOptions::FromEnvironment();
+  // A folder that no drive names would be looked for on another drive, with the wrong files.
+  if (std::string problem = palvero::posix::FoldersOutsideDrives(options); !problem.empty()) {
+    std::fputs(problem.c_str(), stderr);
+    return 2;
+  }
+  palvero::posix::PosixPlatform platform(std::move(options));
   return palvero::RunLauncher(platform.platform());
 }

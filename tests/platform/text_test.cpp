@@ -1,0 +1,82 @@
+// The text helpers: one reading of invalid UTF-8 everywhere, letter case beyond ASCII, and the
+// Windows-1252 conversion.
+#include "platform/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace palvero::text {
+namespace {
+
+// Bytes that are not UTF-8 (as the registry store, the environment or the settings file may
+// hand them over) are one character each, kept as they are, by every function alike.
+TEST(TextInvalidUtf8, EachStrayByteIsOneCharacterEverywhere) {
+  EXPECT_EQ(InStr("\x80" "abcHTTP", "http", true), 5u);
+  EXPECT_EQ(InStr("\x80" "abcHTTP", "HTTP"), 5u);
+  EXPECT_EQ(Mid(":\xA5", 2), "\xA5");
+  EXPECT_EQ(Length(":\xA5"), 2u);
+  EXPECT_EQ(LCase("A\xA5" "B\xC3"), "a\xA5" "b\xC3");
+  EXPECT_EQ(UCase("\xE9x"), "\xE9X");
+  // A truncated or overlong sequence is as many characters as it has bytes.
+  EXPECT_EQ(Length("\xE2\x82" "a"), 3u);
+  EXPECT_EQ(Length("\xC0\x80"), 2u);
+  EXPECT_EQ(Length("\xED\xA0\x80"), 3u);  // an encoded surrogate
+  EXPECT_EQ(Left("\xE2\x82" "a", 1), "\xE2");
+  EXPECT_EQ(Right("x\xFF", 1), "\xFF");
+  EXPECT_EQ(FixedLength("\xFF", 3), "\xFF  ");
+  // A match never starts or ends inside a character.
+  EXPECT_EQ(InStr("\xE2\x82\xAC", "\x82"), 0u);
+  EXPECT_EQ(InStr("\xE2\x82\xAC\x82", "\x82"), 2u);
+  EXPECT_EQ(InStrRev("\x82\xE2\x82\xAC", "\x82"), 1u);
+  // Well-formed text still counts by characters.
+  EXPECT_EQ(Length("\xE2\x82\xAC" "\xF0\x9F\x98\x80"), 2u);
+  EXPECT_EQ(InStr("\xC3\xA9t\xC3\xA9", "T", true), 2u);
+}
+
+TEST(TextCase, FoldsTheLettersOfLatinGreekAndCyrillic) {
+  struct Case {
+    const char* upper;
+    const char* lower;
+  };
+  const Case kCases[] = {
+      {"\xC3\x89", "\xC3\xA9"},              // É é
+      {"\xC5\xA0", "\xC5\xA1"},              // Š š
+      {"\xC5\x92", "\xC5\x93"},              // Œ œ
+      {"\xC5\xBD", "\xC5\xBE"},              // Ž ž
+      {"\xC5\xB8", "\xC3\xBF"},              // Ÿ ÿ
+      {"\xC4\xB9", "\xC4\xBA"},              // Ĺ ĺ
+      {"\xCE\x86\xCE\xA3", "\xCE\xAC\xCF\x83"},  // ΆΣ άσ
+      {"\xD0\x81\xD0\xAF", "\xD1\x91\xD1\x8F"},  // ЁЯ ёя
+      {"\xD1\xA0\xD3\x80", "\xD1\xA1\xD3\x8F"},  // Ѡ Ӏ
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(LCase(c.upper), c.lower) << c.upper;
+    EXPECT_EQ(UCase(c.lower), c.upper) << c.lower;
+    EXPECT_TRUE(EqualsIgnoreCase(c.upper, c.lower)) << c.upper;
+  }
+  // Letters without a one-to-one partner stay.
+  EXPECT_EQ(UCase("\xC3\x9F\xC4\xB1"), "\xC3\x9F\xC4\xB1");  // ß ı
+  EXPECT_EQ(LCase("\xC4\xB0"), "\xC4\xB0");                  // İ
+  EXPECT_EQ(UCase("\xCF\x82"), "\xCE\xA3");                  // final sigma
+}
+
+TEST(TextAnsi, EveryByteOfWindows1252RoundTrips) {
+  for (int b = 1; b < 256; ++b) {
+    const std::string ansi(1, static_cast<char>(b));
+    EXPECT_EQ(ToAnsi(FromAnsi(ansi)), ansi) << b;
+  }
+  // The five unassigned positions are the C1 controls of the same number, both ways.
+  for (unsigned char b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+    std::string c1;
+    AppendUtf8(c1, b);
+    EXPECT_EQ(FromAnsi(std::string(1, static_cast<char>(b))), c1);
+    EXPECT_EQ(ToAnsi(c1), std::string(1, static_cast<char>(b)));
+  }
+  EXPECT_EQ(ToAnsi("\xE2\x82\xAC\xC5\xA0\xE2\x84\xA2"), "\x80\x8A\x99");  // €Š™
+  EXPECT_EQ(ToAnsi("\xE4\xB8\xAD"), "?");  // 中 is not in the code page
+  EXPECT_EQ(ToAnsi("a\xFF" "b"), "a\xFF" "b");       // a stray byte passes as it is
+}
+
+}  // namespace
+}  // namespace palvero::text

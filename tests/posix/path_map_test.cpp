@@ -1,0 +1,112 @@
+// The drive map of the Linux layer: "." and "..", UNC names, folders outside every drive, and
+// names that differ only in letter case.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "TempDir.h"
+#include "platform/PathMap.h"
+#include "platform/posix/PosixPlatform.h"
+
+namespace palvero {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PathMapTest : public ::testing::Test {
+ protected:
+  PathMapTest() {
+    fs::create_directories(c_ / "dir");
+    fs::create_directories(d_);
+    map_.SetDrive('c', c_);
+    map_.SetDrive('d', d_);
+  }
+  fs::path Put(const fs::path& where) {
+    fs::create_directories(where.parent_path());
+    std::ofstream(where) << "x";
+    return where;
+  }
+
+  palvero::testing::TempDir temp_;
+  fs::path c_ = temp_.path() / "c";
+  fs::path d_ = temp_.path() / "d";
+  PathMap map_;
+};
+
+// ".." is resolved as text and stops at the drive's root, as on Windows: a path named with a
+// drive never leaves the drive's folder, and a missing folder before ".." does not matter.
+TEST_F(PathMapTest, DotDotIsTextAndStopsAtTheDrivesRoot) {
+  struct Case {
+    const char* path;
+    fs::path native;
+  };
+  const Case kCases[] = {
+      {"c:\\..\\x", c_ / "x"},
+      {"c:\\..\\..\\..\\etc\\passwd", c_ / "etc/passwd"},
+      {"c:\\nodir\\..\\dir", c_ / "dir"},
+      {"c:\\dir\\.\\..\\dir\\.", c_ / "dir"},
+      {"c:..", c_},
+      {"C:/dir/../../dir/", c_ / "dir/"},
+      {"d:\\..\\x", d_ / "x"},
+      {"\\..\\x", c_ / "x"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(map_.ToNative(c.path), c.native) << c.path;
+}
+
+TEST_F(PathMapTest, UncNamesNameNoFile) {
+  for (const char* unc :
+       {"\\\\server\\share\\x", "//server/share/x", "\\\\?\\c:\\dir", "\\\\.\\c:\\dir", "\\\\"})
+    EXPECT_EQ(map_.ToNative(unc), fs::path()) << unc;
+}
+
+// A folder that no drive names comes back as a UNC name, which maps to no file: never to a
+// folder of the same name on c:.
+TEST_F(PathMapTest, AFolderOutsideEveryDriveDoesNotLandOnC) {
+  const fs::path outside = temp_.path() / "elsewhere" / "palvero";
+  Put(outside / "Palvero.ini");
+  Put(c_ / outside.relative_path() / "Palvero.ini");
+  const std::string program = map_.FromNative(outside);
+  EXPECT_EQ(program.substr(0, 11), "\\\\unmapped\\");
+  EXPECT_FALSE(map_.OnDrive(outside));
+  EXPECT_EQ(map_.ToNative(program + "\\Palvero.ini"), fs::path());
+  EXPECT_TRUE(map_.OnDrive(c_ / "dir"));
+  EXPECT_EQ(map_.FromNative(c_ / "dir"), "c:\\dir");
+  EXPECT_EQ(map_.ToNative(map_.FromNative(d_ / "x")), d_ / "x");
+}
+
+// Names match regardless of case beyond ASCII; where names differ only in case, the one
+// written wins.
+TEST_F(PathMapTest, CaseBeyondAsciiAndTheExactNameWins) {
+  Put(c_ / "\xC3\xA9t\xC3\xA9" / "f");         // été
+  Put(c_ / "\xC5\xA1kola" / "f");              // škola
+  Put(c_ / "\xD0\xB4\xD0\xBE\xD0\xBC" / "f");  // дом
+  Put(c_ / "Same" / "f");
+  Put(c_ / "same" / "f");
+  EXPECT_EQ(map_.ToNative("c:\\\xC3\x89T\xC3\x89\\F"), c_ / "\xC3\xA9t\xC3\xA9" / "f");
+  EXPECT_EQ(map_.ToNative("c:\\\xC5\xA0KOLA"), c_ / "\xC5\xA1kola");
+  EXPECT_EQ(map_.ToNative("c:\\\xD0\x94\xD0\x9E\xD0\x9C"), c_ / "\xD0\xB4\xD0\xBE\xD0\xBC");
+  EXPECT_EQ(map_.ToNative("c:\\same"), c_ / "same");
+  EXPECT_EQ(map_.ToNative("c:\\Same"), c_ / "Same");
+  EXPECT_EQ(map_.ToNative("c:\\SAME"), c_ / "Same");  // the lowest spelling, whatever the order
+}
+
+TEST(FoldersOutsideDrives, NamesTheFolderAndThePalveroDrivesVariable) {
+  palvero::testing::TempDir temp;
+  posix::PosixOptions options;
+  options.paths.SetDrive('c', temp.path() / "c");
+  options.programFolder = temp.path() / "c" / "palvero";
+  options.windowsFolder = temp.path() / "c" / "windows";
+  EXPECT_EQ(posix::FoldersOutsideDrives(options), "");
+
+  options.programFolder = temp.path() / "home" / "palvero";
+  const std::string message = posix::FoldersOutsideDrives(options);
+  EXPECT_NE(message.find(options.programFolder.string()), std::string::npos) << message;
+  EXPECT_NE(message.find("PALVERO_DRIVES"), std::string::npos) << message;
+  EXPECT_NE(message.find("d=" + options.programFolder.string()), std::string::npos) << message;
+  EXPECT_EQ(message.find("Windows folder"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace palvero
