@@ -278,6 +278,10 @@ void Win32Desktop::SetTimerEnabled(TimerId timer, bool enabled) {
 // A label sizes itself to its text, rightwards and downwards from its place, so the part of the
 // client area from there to the right and bottom edges holds its old and new text. Only that part
 // is painted again: the animation's tick then costs a strip, not the whole picture.
+void Win32Desktop::Invalidate() {
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
 void Win32Desktop::InvalidateLabel(LabelId label) {
   if (!hwnd_) return;
   const layout::Label& place =

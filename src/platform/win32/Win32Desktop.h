@@ -74,6 +74,7 @@ class Win32Desktop final : public Desktop {
   void DrawPictureCanvas();
   void Paint();
   void SetTimerEnabled(TimerId timer, bool enabled);
+  void Invalidate();  // the whole client area
   void InvalidateLabel(LabelId label);
 
   ExitFunction exit_;
