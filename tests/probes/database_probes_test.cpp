@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "ProbeMachine.h"
+#include "platform/Failure.h"
+#include "platform/StdFileSystem.h"
 #include "probes/modInicializar.h"
 
 namespace palvero {
@@ -43,6 +45,40 @@ TEST(MySqlDirProbe, KeepsANamedDirectoryOnlyWhenItsServerIsThere) {
     EXPECT_EQ(mi::MySqlDirProbe(m.ctx), 0);
     EXPECT_EQ(m.record.MySqlDir, c.mySqlDir);
     EXPECT_EQ(m.record.MySqlBinFound, c.binFound);
+  }
+}
+
+// A file system whose existence test fails, as when the machine refuses the question.
+class ExistsFails : public StdFileSystem {
+ public:
+  ExistsFails() : StdFileSystem(PathMap()) {}
+  bool FileExists(const std::string&) override { throw RuntimeError(kErrPathNotFound); }
+};
+
+TEST(MySqlDirProbe, AFailureAfterTheSettingKeepsTheDirectoryItAdopted) {
+  const struct {
+    const char* name;
+    std::string before;  // MySqlDir when the probe starts
+    std::string expected;
+  } kCases[] = {
+      {"first run: the setting is adopted", "", "d:\\db\\mysql"},
+      {"same as before: kept", "d:\\db\\mysql", "d:\\db\\mysql"},
+      {"another before: the setting wins", "e:\\old", "d:\\db\\mysql"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testing::ProbeMachine m;
+    m.sim.SetSetting("register", "mysql", "d:\\db\\mysql");
+    ExistsFails files;
+    Platform platform{m.platform.desktop, m.platform.processes, m.platform.profile,
+                      m.platform.system,  m.platform.registry,  files,
+                      m.platform.sockets, m.platform.trace};
+    ProbeContext ctx{platform, m.record, m.settings, m.runner, m.platform.desktop.statusWindow()};
+    m.record.MySqlDir = c.before;
+    m.record.MySqlBinFound = 7;
+    EXPECT_EQ(mi::MySqlDirProbe(ctx), kErrPathNotFound);
+    EXPECT_EQ(m.record.MySqlDir, c.expected);
+    EXPECT_EQ(m.record.MySqlBinFound, 7);  // never reached
   }
 }
 
