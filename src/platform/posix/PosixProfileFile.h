@@ -76,6 +76,9 @@ class PosixProfileFile : public ProfileFile {
   };
   // The locked file of a write or of a group of writes.
   struct Locked {
+    // Declared here so that clang sees it when it instantiates the optional below, before
+    // this class is complete (an implicit one with member initializers comes too late).
+    Locked() {}  // NOLINT(modernize-use-equals-default)
     std::string path;  // the program's path
     std::filesystem::path file;
     int fd = -1;
