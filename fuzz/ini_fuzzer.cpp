@@ -58,6 +58,30 @@ bool ReadsBackAsIs(const std::string& v) {
   return palvero::text::Length(v) < static_cast<size_t>(kCapacity);
 }
 
+// Well-formed UTF-8: no stray, overlong or surrogate sequence, nothing beyond U+10FFFF.
+bool WellFormedUtf8(const std::string& v) {
+  for (size_t i = 0; i < v.size();) {
+    const auto b = static_cast<unsigned char>(v[i]);
+    size_t n = b < 0x80                 ? 1
+               : b >= 0xC2 && b <= 0xDF ? 2
+               : b >= 0xE0 && b <= 0xEF ? 3
+               : b >= 0xF0 && b <= 0xF4 ? 4
+                                        : 0;
+    if (n == 0 || i + n > v.size()) return false;
+    char32_t c = n == 1 ? b : b & (0xFF >> (n + 1));
+    for (size_t k = 1; k < n; ++k) {
+      const auto t = static_cast<unsigned char>(v[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      c = (c << 6) | (t & 0x3F);
+    }
+    if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+        (c >= 0xD800 && c <= 0xDFFF))
+      return false;
+    i += n;
+  }
+  return true;
+}
+
 std::string Describe(const std::string& before, const Name& name, const std::string& value) {
   return "file: " + Escaped(before) + "\nsection: " + Escaped(name.section) +
          "\nkey: " + Escaped(name.key) + "\nvalue: " + Escaped(value);
@@ -100,7 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
-  if (ReadsBackAsIs(value)) {
+  // A UTF-16 file holds Unicode text only: bytes of a name or value that are no UTF-8
+  // character become U+FFFD there, as any conversion to UTF-16 makes them.
+  const bool utf16 = exists && before.rfind("\xFF\xFE", 0) == 0;
+  if (ReadsBackAsIs(value) && (!utf16 || (WellFormedUtf8(name.section) &&
+                                          WellFormedUtf8(name.key) && WellFormedUtf8(value)))) {
     const std::string read =
         palvero::ini::GetString(file, name.section, name.key, "\x01", kCapacity);
     Check(read == value, "a written key reads back",
