@@ -58,6 +58,11 @@ class ContractPlatform {
   // Makes a display available to the desktop (on Linux, an X server). False when there is
   // none; the desktop cases are then skipped.
   virtual bool PrepareDesktop() = 0;
+
+  // Gives this process's user a number format that writes a comma before the decimals, the
+  // way a German or Spanish user has it, until this object is destroyed. False when the
+  // backend cannot; the case is then skipped.
+  virtual bool UseDecimalComma() = 0;
 };
 
 // Defined once by each backend's test program. Every call gives a new, independent object.

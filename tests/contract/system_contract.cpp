@@ -44,5 +44,11 @@ TEST_F(SystemContract, DriveCHasASerialAndAMissingDriveHasNone) {
   EXPECT_EQ(platform().system.VolumeSerialNumber("q:\\"), 0u);
 }
 
+TEST_F(SystemContract, TheDecimalSeparatorIsTheUsersOne) {
+  // "[load] activated" is read with it: "-1,0" must be minus one for a user who writes so.
+  if (!backend_->UseDecimalComma()) GTEST_SKIP() << "this backend cannot change the number format";
+  EXPECT_EQ(platform().system.DecimalSeparator(), ",");
+}
+
 }  // namespace
 }  // namespace palvero::contract

@@ -1,12 +1,18 @@
 // The Linux backend of the contract cases: the real Linux platform on a temporary folder,
 // with its own Windows folder and registry store file there.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
+#include <vector>
 
 #include "TempDir.h"
 #include "XServer.h"
@@ -69,6 +75,22 @@ std::string Utf16(const std::string& utf8) {
   return out;
 }
 
+// Runs a program found on PATH, its output discarded; true when it ends with 0.
+bool Succeeds(std::vector<const char*> argv) {
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr,
+                                   const_cast<char* const*>(argv.data()), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 class PosixContractPlatform : public ContractPlatform {
  public:
   PosixContractPlatform() {
@@ -126,12 +148,39 @@ class PosixContractPlatform : public ContractPlatform {
 
   bool PrepareDesktop() override { return posix::testing::EnsureDisplay(); }
 
+  // The user's format comes from the environment: a German locale compiled into this object's
+  // folder (the machine need not have it generated) and named by LC_ALL.
+  bool UseDecimalComma() override {
+    const fs::path locales = temp_.path() / "locales";
+    fs::create_directories(locales);
+    const std::string target = (locales / "de_DE.UTF-8").string();
+    if (!Succeeds({"localedef", "-i", "de_DE", "-f", "UTF-8", target.c_str()})) return false;
+    for (const char* name : {"LOCPATH", "LC_ALL"}) {
+      const char* value = std::getenv(name);
+      if (!savedEnvironment_.count(name))
+        savedEnvironment_[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    ::setenv("LOCPATH", locales.c_str(), 1);
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    return true;
+  }
+
+  ~PosixContractPlatform() override {
+    for (const auto& [name, value] : savedEnvironment_) {
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
+    }
+  }
+
  private:
   palvero::testing::TempDir temp_;
   PathMap paths_;
   std::unique_ptr<posix::PosixPlatform> platform_;
   int folders_ = 0;
   std::map<std::pair<std::string, std::string>, std::pair<uint32_t, std::string>> values_;
+  std::map<std::string, std::optional<std::string>> savedEnvironment_;  // as before the case
 };
 
 }  // namespace

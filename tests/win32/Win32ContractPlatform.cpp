@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "contract/ContractPlatform.h"
@@ -19,6 +20,8 @@ namespace {
 class Win32ContractPlatform final : public ContractPlatform {
  public:
   ~Win32ContractPlatform() override {
+    if (savedSeparator_)
+      SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, savedSeparator_->c_str());
     for (const std::filesystem::path& folder : folders_) {
       std::error_code ignored;
       // Read-only files made by a case must go too.
@@ -67,9 +70,20 @@ class Win32ContractPlatform final : public ContractPlatform {
 
   bool PrepareDesktop() override { return win32::test::DesktopAvailable(); }
 
+  // The user's format as Control Panel sets it; the user's own separator comes back with the
+  // object's end.
+  bool UseDecimalComma() override {
+    wchar_t current[8] = {};
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, current, 8) <= 0) return false;
+    if (!SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L",")) return false;
+    if (!savedSeparator_) savedSeparator_ = current;
+    return true;
+  }
+
  private:
   win32::Win32Platform machine_;
   std::vector<std::filesystem::path> folders_;
+  std::optional<std::wstring> savedSeparator_;  // the user's, while a case changed it
 };
 
 }  // namespace
