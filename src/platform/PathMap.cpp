@@ -82,18 +82,28 @@ std::filesystem::path PathMap::ToNative(const std::string& path) const {
     absolute = true;
   }
   // Names below the drive's folder, in order; "." and ".." are resolved as text, as Windows
-  // does, and ".." at the drive's root stays there.
+  // does, and ".." at the drive's root stays there. The folder is kept as the names go, and
+  // below a folder that does not exist no name is looked up: a long hostile path costs one
+  // step per name.
   std::vector<std::filesystem::path> names;
+  std::filesystem::path folder = base;
+  std::optional<size_t> missingFrom;  // depth of the first folder found missing
   std::string name;
   auto flush = [&] {
     if (name == "." && absolute) {
       // nothing: the same folder
     } else if (name == ".." && absolute) {
-      if (!names.empty()) names.pop_back();
+      if (!names.empty()) {
+        names.pop_back();
+        folder = folder.parent_path();
+        if (missingFrom && names.size() < *missingFrom) missingFrom.reset();
+      }
     } else if (!name.empty()) {
-      std::filesystem::path folder = base;
-      for (const auto& n : names) folder /= n;
-      names.push_back(ExistingName(folder, name));
+      const bool lookUp = !missingFrom || names.size() < *missingFrom;
+      bool folderExists = true;
+      names.push_back(lookUp ? ExistingName(folder, name, folderExists) : Utf8Path(name));
+      if (!folderExists) missingFrom = names.size() - 1;
+      folder /= names.back();
     }
     name.clear();
   };
@@ -118,12 +128,14 @@ std::filesystem::path PathMap::ToNative(const std::string& path) const {
 // it exists; among several other spellings the lowest in byte order is taken, so that the
 // answer does not depend on the order in which the folder lists its entries.
 std::filesystem::path PathMap::ExistingName(const std::filesystem::path& folder,
-                                            const std::string& name) {
+                                            const std::string& name, bool& folderExists) {
   std::error_code ec;
   const std::filesystem::path exact = Utf8Path(name);
-  if (folder.empty() || std::filesystem::exists(folder / exact, ec) ||
-      !std::filesystem::is_directory(folder, ec))
+  if (folder.empty() || std::filesystem::exists(folder / exact, ec)) return exact;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    folderExists = false;
     return exact;
+  }
   const std::string lower = text::LCase(name);
   std::optional<std::string> best;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {

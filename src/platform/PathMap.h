@@ -43,8 +43,9 @@ class PathMap {
   std::vector<std::string> Drives() const;
 
  private:
+  // The spelling of `name` in `folder`; `folderExists` turns false when the folder is none.
   static std::filesystem::path ExistingName(const std::filesystem::path& folder,
-                                            const std::string& name);
+                                            const std::string& name, bool& folderExists);
   std::map<char, std::filesystem::path> drives_;
   bool identity_ = false;
 };

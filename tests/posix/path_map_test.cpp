@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 class PathMapTest : public ::testing::Test {
  protected:
   PathMapTest() {
-    fs::create_directories(c_ / "dir");
+    fs::create_directories(c_ / "dir/sub");
     fs::create_directories(d_);
     map_.SetDrive('c', c_);
     map_.SetDrive('d', d_);
@@ -51,6 +51,10 @@ TEST_F(PathMapTest, DotDotIsTextAndStopsAtTheDrivesRoot) {
       {"C:/dir/../../dir/", c_ / "dir/"},
       {"d:\\..\\x", d_ / "x"},
       {"\\..\\x", c_ / "x"},
+      // Climbing out of a missing folder finds the real spelling again.
+      {"c:\\nodir\\sub\\..\\..\\DIR\\SUB", c_ / "dir/sub"},
+      {"c:\\NODIR\\..\\DIR\\x\\y\\..\\..\\Dir\\..", c_ / "dir"},
+      {"c:\\DIR\\x\\DIR", c_ / "dir/x/DIR"},
   };
   for (const Case& c : kCases) EXPECT_EQ(map_.ToNative(c.path), c.native) << c.path;
 }
