@@ -29,8 +29,15 @@ inline std::string Escaped(std::string_view s) {
   std::abort();
 }
 
-inline void Check(bool holds, const char* property, const std::string& detail = {}) {
-  if (!holds) Fail(property, detail);
+// The detail is a function that builds the report's texts: it runs only when the property is
+// broken, since a check runs millions of times and most reports would copy the whole input.
+template <class Detail>
+void Check(bool holds, const char* property, Detail&& detail) {
+  if (!holds) Fail(property, detail());
+}
+
+inline void Check(bool holds, const char* property) {
+  if (!holds) Fail(property, {});
 }
 
 }  // namespace palvero::fuzz

@@ -80,8 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       args.push_back(WithoutZeros(in.ConsumeRandomLengthString(64)));
     const std::string line = BuildLine(args);
     const std::vector<std::string> split = SplitCommandLine(line);
-    Check(split == args, "a quoted command line splits back to its arguments",
-          "line: " + Escaped(line) + "\nwanted: " + Show(args) + "\ngot:    " + Show(split));
+    Check(split == args, "a quoted command line splits back to its arguments", [&] {
+      return "line: " + Escaped(line) + "\nwanted: " + Show(args) + "\ngot:    " + Show(split);
+    });
     return 0;
   }
 
@@ -89,11 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> split = SplitCommandLine(line);
   const std::string_view rest = RestAfterProgramName(line);
   Check(rest.size() <= line.size() && line.ends_with(rest), "the rest is a tail of the line",
-        Escaped(line));
+        [&] { return Escaped(line); });
   if (split.empty()) return 0;
-  Check(split[0].find('"') == std::string::npos, "the program name holds no quote", Escaped(line));
+  Check(split[0].find('"') == std::string::npos, "the program name holds no quote",
+        [&] { return Escaped(line); });
   const std::string again = BuildLine(split);
   Check(SplitCommandLine(again) == split, "quoting the pieces again splits to the same pieces",
-        "line: " + Escaped(line) + "\nrebuilt: " + Escaped(again) + "\npieces: " + Show(split));
+        [&] {
+          return "line: " + Escaped(line) + "\nrebuilt: " + Escaped(again) +
+                 "\npieces: " + Show(split);
+        });
   return 0;
 }

@@ -117,10 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool written = palvero::ini::WriteString(file, name.section, name.key, value);
   if (!written) {
     Check(fs::exists(file) == exists, "a refused write creates no file",
-          Describe(before, name, value));
+          [&] { return Describe(before, name, value); });
     if (exists)
       Check(ReadBytes(file) == before, "a refused write leaves the file as it was",
-            Describe(before, name, value));
+            [&] { return Describe(before, name, value); });
     return 0;
   }
 
@@ -131,17 +131,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                           WellFormedUtf8(name.key) && WellFormedUtf8(value)))) {
     const std::string read =
         palvero::ini::GetString(file, name.section, name.key, "\x01", kCapacity);
-    Check(read == value, "a written key reads back",
-          Describe(before, name, value) + "\nread: " + Escaped(read) +
-              "\nafter: " + Escaped(ReadBytes(file)));
+    Check(read == value, "a written key reads back", [&] {
+      return Describe(before, name, value) + "\nread: " + Escaped(read) +
+             "\nafter: " + Escaped(ReadBytes(file));
+    });
   }
   for (size_t i = 0; i < others.size(); ++i) {
     const std::string now =
         palvero::ini::GetString(file, others[i].section, others[i].key, "\x01", kCapacity);
-    Check(now == othersBefore[i], "a write leaves every other key as it was",
-          Describe(before, name, value) + "\nother section: " + Escaped(others[i].section) +
-              "\nother key: " + Escaped(others[i].key) + "\nbefore: " + Escaped(othersBefore[i]) +
-              "\nnow: " + Escaped(now) + "\nafter: " + Escaped(ReadBytes(file)));
+    Check(now == othersBefore[i], "a write leaves every other key as it was", [&] {
+      return Describe(before, name, value) + "\nother section: " + Escaped(others[i].section) +
+             "\nother key: " + Escaped(others[i].key) + "\nbefore: " + Escaped(othersBefore[i]) +
+             "\nnow: " + Escaped(now) + "\nafter: " + Escaped(ReadBytes(file));
+    });
   }
   return 0;
 }

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool unc =
       size >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
   if (unc) {
-    Check(native.empty(), "a UNC name maps to no file", Escaped(path));
+    Check(native.empty(), "a UNC name maps to no file", [&] { return Escaped(path); });
     return 0;
   }
   const bool drive =
@@ -68,16 +68,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!drive && !rooted) return 0;
   const fs::path& root = (drive && (path[0] | 0x20) == 'd') ? tree.d : tree.c;
   Check(Within(native, root), "a path on a drive stays in the drive's folder",
-        Escaped(path) + " → " + Escaped(native.string()));
+        [&] { return Escaped(path) + " → " + Escaped(native.string()); });
 
   const std::string program = tree.map.FromNative(native);
   Check(program.size() >= 2 && program[1] == ':' &&
             (program[0] | 0x20) == (drive ? (path[0] | 0x20) : 'c'),
-        "the program form is on the same drive",
-        Escaped(path) + " → " + Escaped(native.string()) + " → " + Escaped(program));
+        "the program form is on the same drive", [&] {
+          return Escaped(path) + " → " + Escaped(native.string()) + " → " + Escaped(program);
+        });
   const fs::path again = tree.map.ToNative(program);
-  Check(Normal(again) == Normal(native), "the program form maps back to the same native path",
-        Escaped(path) + " → " + Escaped(native.string()) + " → " + Escaped(program) + " → " +
-            Escaped(again.string()));
+  Check(Normal(again) == Normal(native), "the program form maps back to the same native path", [&] {
+    return Escaped(path) + " → " + Escaped(native.string()) + " → " + Escaped(program) + " → " +
+           Escaped(again.string());
+  });
   return 0;
 }

@@ -95,14 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return it == variables.end() ? nullptr : it->second.c_str();
       });
   const int32_t result = Probe(m, value);
-  const std::string shown = "value: " + Escaped(value.value_or("<none>"));
+  const auto shown = [&] { return "value: " + Escaped(value.value_or("<none>")); };
   Check(result == 0 || result == 5 || result == 6, "the probe ends with 0, 5 or 6", shown);
   if (http) {
     Check(result == 0, "ordinary proxy variables never stop the probe", shown);
     Check(m.record.HttpProxyHost == http->host && m.record.HttpProxyPort == http->port,
-          "the probe finds the HTTP proxy's host and port",
-          shown + "\nhost: " + Escaped(m.record.HttpProxyHost) +
-              "\nport: " + Escaped(m.record.HttpProxyPort));
+          "the probe finds the HTTP proxy's host and port", [&] {
+            return shown() + "\nhost: " + Escaped(m.record.HttpProxyHost) +
+                   "\nport: " + Escaped(m.record.HttpProxyPort);
+          });
   }
   return 0;
 }

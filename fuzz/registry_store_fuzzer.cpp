@@ -19,12 +19,13 @@ using palvero::posix::ParseRegistryExport;
 using palvero::posix::RegistryKeys;
 
 void CheckShape(const RegistryKeys& keys, const std::string& file) {
-  for (const auto& [path, values] : keys) {
+  for (const auto& key : keys) {
+    const std::string& path = key.first;
     Check(palvero::text::LCase(path) == path, "key paths are in lower case",
-          Escaped(file) + "\nkey: " + Escaped(path));
-    for (const auto& entry : values)
+          [&] { return Escaped(file) + "\nkey: " + Escaped(path); });
+    for (const auto& entry : key.second)
       Check(palvero::text::LCase(entry.first) == entry.first, "value names are in lower case",
-            Escaped(entry.first));
+            [&] { return Escaped(entry.first); });
   }
 }
 
@@ -45,6 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto key = keys.find("hkey_current_user\\software\\fuzz");
   Check(key != keys.end() && key->second.count("probe") == 1 &&
             key->second.at("probe").data == std::string("ok\0", 3),
-        "a line that cannot be read does not stop the reader", Escaped(file));
+        "a line that cannot be read does not stop the reader", [&] { return Escaped(file); });
   return 0;
 }

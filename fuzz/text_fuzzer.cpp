@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   const std::string needle = in.ConsumeRandomLengthString(16);
   const std::string s = in.ConsumeRemainingBytesAsString();
-  const std::string shown = Escaped(s) + " / " + Escaped(needle);
+  const auto shown = [&] { return Escaped(s) + " / " + Escaped(needle); };
 
   const size_t n = text::Length(s);
   Check(n <= s.size(), "no more characters than bytes", shown);
