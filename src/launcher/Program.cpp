@@ -1,5 +1,8 @@
 #include "launcher/Program.h"
 
+#include <exception>
+#include <string>
+
 #include "launcher/RunTrace.h"
 #include "probes/ProbeTable.h"
 
@@ -38,7 +41,25 @@ Launcher::Launcher(Platform& platform)
   });
 }
 
+bool SecondStart(Platform& platform) {
+  std::string folder;
+  try {
+    folder = platform.system.ProgramDirectory();
+  } catch (const std::exception&) {
+    return false;  // no folder to claim; the load event cannot read the settings file either
+  }
+  if (platform.installation.ClaimInstallation(folder)) return false;
+  bool shown = platform.installation.ShowRunningLauncher(folder);
+  if (platform.trace.on())
+    platform.trace.Line("second-start", folder + (shown ? " window brought to the front" : " no window found"));
+  return true;
+}
+
 int RunLauncher(Platform& platform) {
+  // A second launcher in the same installation would publish [load] db and [load] activated
+  // as "0" under the running one's monitor and run a second controller. It is turned away
+  // before the window's load event, the first to touch the settings file.
+  if (SecondStart(platform)) return 0;
   Launcher launcher(platform);
   return platform.desktop.Run(launcher.form());
 }

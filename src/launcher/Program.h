@@ -32,7 +32,13 @@ class Launcher {
   modGestionarVarEntorno environment_;
 };
 
-// Runs the launcher to its end; returns the exit code.
+// Claims the installation folder for this launcher. When a launcher of the same folder already
+// holds it, brings that launcher's window to the front and returns true: this start is to end
+// without touching anything.
+bool SecondStart(Platform& platform);
+
+// Runs the launcher to its end, or ends at once as a second start (exit code 0); returns the
+// exit code.
 int RunLauncher(Platform& platform);
 
 }  // namespace palvero

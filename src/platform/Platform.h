@@ -4,6 +4,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
+#include "platform/Installation.h"
 #include "platform/Processes.h"
 #include "platform/ProfileFile.h"
 #include "platform/Registry.h"
@@ -22,6 +23,7 @@ struct Platform {
   FileSystem& files;
   Sockets& sockets;
   TraceSink& trace;
+  Installation& installation;
 };
 
 }  // namespace palvero

@@ -1,6 +1,7 @@
 // Whole starts of the launcher with every real stage on the simulated machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,63 @@ TEST_F(WholeStart, TheCourseIsTheSameWithTheTraceOff) {
   EXPECT_TRUE(quiet.TraceLines().empty());
   EXPECT_FALSE(sim.TraceLines().empty());
   EXPECT_EQ(course(quiet), course(sim));
+}
+
+// A second start while a launcher of the same installation runs. The running one's flags are
+// in the file ("1" and "1": its application is up or coming up).
+struct SecondStartCase {
+  const char* name;
+  bool runningHasWindow;
+  const char* traceLine;
+};
+
+class SecondStart : public WholeStart, public ::testing::WithParamInterface<SecondStartCase> {};
+
+TEST_P(SecondStart, TouchesNothingAndEndsAfterShowingTheRunningLauncher) {
+  const SecondStartCase& c = GetParam();
+  sim.SetSetting("load", "db", "1");
+  sim.SetSetting("load", "activated", "1");
+  const std::string before = sim.ReadFile(sim.SettingsPath());
+  sim.SetRunningLauncher("c:\\palvero", c.runningHasWindow);
+
+  EXPECT_EQ(RunLauncher(sim.platform()), 0);
+
+  EXPECT_EQ(sim.ReadFile(sim.SettingsPath()), before);
+  EXPECT_TRUE(sim.Events(Event::Kind::Read).empty());
+  EXPECT_TRUE(sim.Events(Event::Kind::Write).empty());
+  EXPECT_TRUE(sim.Events(Event::Kind::Start).empty());
+  EXPECT_TRUE(sim.Events(Event::Kind::StartFailed).empty());
+  EXPECT_TRUE(sim.Events(Event::Kind::Box).empty());
+  EXPECT_TRUE(sim.Events(Event::Kind::Caption).empty()) << "no window of its own";
+  EXPECT_EQ(sim.Events(Event::Kind::Front).size(), c.runningHasWindow ? 1u : 0u);
+  EXPECT_EQ(sim.TraceLines(), std::vector<std::string>{c.traceLine});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunningLauncher, SecondStart,
+    ::testing::Values(SecondStartCase{"WithItsWindow", true,
+                                      "second-start c:\\palvero window brought to the front"},
+                      SecondStartCase{"WindowNotFound", false,
+                                      "second-start c:\\palvero no window found"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WholeStart, ALauncherOfAnotherFolderDoesNotStopAStart) {
+  sim.SetRunningLauncher("c:\\palvero2");
+  ASSERT_EQ(RunLauncher(sim.platform()), 0);
+  // The folder is claimed before the load event reads the file, and the start runs its course.
+  const auto& timeline = sim.Timeline();
+  auto firstOf = [&](Event::Kind kind) {
+    return std::find_if(timeline.begin(), timeline.end(), [&](const Event& e) { return e.kind == kind; });
+  };
+  ASSERT_NE(firstOf(Event::Kind::Claim), timeline.end());
+  EXPECT_EQ(firstOf(Event::Kind::Claim)->text, "c:\\palvero");
+  EXPECT_EQ(firstOf(Event::Kind::Claim)->value, "1");
+  EXPECT_LT(firstOf(Event::Kind::Claim), firstOf(Event::Kind::Read));
+  EXPECT_TRUE(sim.Events(Event::Kind::Front).empty());
+  auto starts = sim.Events(Event::Kind::Start);
+  ASSERT_EQ(starts.size(), 3u);
+  EXPECT_EQ(starts[2].text, "javaw -Xmx512m -jar palvero.jar -g");
+  EXPECT_EQ(Key("load", "activated"), "1");
 }
 
 }  // namespace

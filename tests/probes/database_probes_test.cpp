@@ -72,7 +72,7 @@ TEST(MySqlDirProbe, AFailureAfterTheSettingKeepsTheDirectoryItAdopted) {
     ExistsFails files;
     Platform platform{m.platform.desktop, m.platform.processes, m.platform.profile,
                       m.platform.system,  m.platform.registry,  files,
-                      m.platform.sockets, m.platform.trace};
+                      m.platform.sockets, m.platform.trace,   m.platform.installation};
     ProbeContext ctx{platform, m.record, m.settings, m.runner, m.platform.desktop.statusWindow()};
     m.record.MySqlDir = c.before;
     m.record.MySqlBinFound = 7;

@@ -147,7 +147,8 @@ TEST(JavaRuntimeProbe, TrappedFailureShowsTheMessageOnlyWhenTheVersionWasRead) {
                       m.platform.registry,
                       m.platform.files,
                       m.platform.sockets,
-                      m.platform.trace};
+                      m.platform.trace,
+                      m.platform.installation};
     ProbeContext ctx{platform, m.record, m.settings, m.runner, m.platform.desktop.statusWindow()};
     EXPECT_EQ(mi::JavaRuntimeProbe(ctx), kErrObjectRequired);
     EXPECT_EQ(desktop.shown.size(), c.boxesAsked);

@@ -79,7 +79,7 @@ class SimSettingsTest : public ::testing::Test {
   Platform WithFailingProgramDirectory(FailingProgramDirectory& system) {
     Platform& p = sim_.platform();
     return Platform{p.desktop,  p.processes, p.profile, system,
-                    p.registry, p.files,     p.sockets, p.trace};
+                    p.registry, p.files,     p.sockets, p.trace, p.installation};
   }
 
   palvero::testing::TempDir temp_;

@@ -491,7 +491,7 @@ class PublishGroupTest : public EnvironmentTest {
   RecordingProfile profile_{sim_.platform().profile};
   Platform platform_{sim_.platform().desktop, sim_.platform().processes, profile_,
                      sim_.platform().system,  sim_.platform().registry,  sim_.platform().files,
-                     sim_.platform().sockets, sim_.platform().trace};
+                     sim_.platform().sockets, sim_.platform().trace, sim_.platform().installation};
   gestionIni groupIni_{platform_};
   modGestionarVarEntorno publish_{platform_, groupIni_, record_};
 };

@@ -62,7 +62,9 @@ PosixPlatform::PosixPlatform(PosixOptions options)
       profile_(options.paths),
       registry_(options.registryFile, std::move(options.registrySources)),
       files_(options.paths, RenameNoReplace),
-      platform_{desktop_, processes_, profile_, system_, registry_, files_, sockets_, trace_} {
+      installation_(options.paths),
+      platform_{desktop_, processes_, profile_, system_, registry_, files_, sockets_, trace_,
+                installation_} {
   processes_.SetExitWatcher(&desktop_);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "platform/StdFileSystem.h"
 #include "platform/posix/FltkDesktop.h"
+#include "platform/posix/PosixInstallation.h"
 #include "platform/posix/PosixProcesses.h"
 #include "platform/posix/PosixProfileFile.h"
 #include "platform/posix/PosixSockets.h"
@@ -60,6 +61,7 @@ class PosixPlatform {
   RegFileRegistry registry_;
   StdFileSystem files_;
   PosixSockets sockets_;
+  PosixInstallation installation_;
   Platform platform_;
 };
 

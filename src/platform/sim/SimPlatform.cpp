@@ -43,6 +43,8 @@ const char* KindName(Event::Kind k) {
     case Event::Kind::WriteRefused: return "write-refused";
     case Event::Kind::End: return "end";
     case Event::Kind::Trace: return "trace";
+    case Event::Kind::Claim: return "claim";
+    case Event::Kind::Front: return "front";
   }
   return "?";
 }
@@ -98,10 +100,14 @@ std::string ToString(const Event& e) {
       break;
     case Event::Kind::StartFailed:
     case Event::Kind::ProcessEnded:
+    case Event::Kind::Front:
       out << " \"" << e.text << "\"";
       break;
     case Event::Kind::Trace:
       out << " " << e.key << " " << e.text;
+      break;
+    case Event::Kind::Claim:
+      out << " \"" << e.text << "\" " << (e.value == "1" ? "granted" : "refused");
       break;
     case Event::Kind::TimerOn:
     case Event::Kind::TimerOff:
@@ -125,7 +131,8 @@ class SimPlatform::Impl : public Desktop,
                           public SystemInfo,
                           public Registry,
                           public Sockets,
-                          public TraceSink {
+                          public TraceSink,
+                          public Installation {
  public:
   explicit Impl(const std::filesystem::path& root) : root_(root), files_(MakeMap(root)) {
     SetProgramDirectory("c:\\palvero");
@@ -449,6 +456,29 @@ class SimPlatform::Impl : public Desktop,
     }));
   }
 
+  // ---- Installation --------------------------------------------------------------------
+  // Folder names as Windows compares them: without case and without a trailing separator.
+  static std::string FolderKey(std::string folder) {
+    while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+    return text::LCase(folder);
+  }
+
+  bool ClaimInstallation(const std::string& programFolder) override {
+    bool granted = claims_.emplace(FolderKey(programFolder), false).second;
+    Record(Ev(Event::Kind::Claim, [&](Event& e) {
+      e.text = programFolder;
+      e.value = granted ? "1" : "0";
+    }));
+    return granted;
+  }
+
+  bool ShowRunningLauncher(const std::string& programFolder) override {
+    auto it = claims_.find(FolderKey(programFolder));
+    if (it == claims_.end() || !it->second) return false;
+    Record(Ev(Event::Kind::Front, [&](Event& e) { e.text = programFolder; }));
+    return true;
+  }
+
   // ---- scripting -----------------------------------------------------------------------
   const PathMap& files_map() const { return map_; }
 
@@ -462,7 +492,7 @@ class SimPlatform::Impl : public Desktop,
   std::filesystem::path root_;
   PathMap map_ = MakeMap(root_);
   StdFileSystem files_;
-  Platform platform_{*this, *this, *this, *this, *this, files_, *this, *this};
+  Platform platform_{*this, *this, *this, *this, *this, files_, *this, *this, *this};
 
   StatusWindowEvents* events_ = nullptr;
   bool running_ = false;
@@ -479,6 +509,9 @@ class SimPlatform::Impl : public Desktop,
   std::map<std::string, ProgramScript> programs_;
   std::vector<Process> processes_;
   uint32_t nextPid_ = 1000;
+
+  // Claimed folders (FolderKey), each with whether its holder has a window to bring forward.
+  std::map<std::string, bool> claims_;
 
   bool refuseWrites_ = false;
   int32_t failReads_ = 0;
@@ -528,6 +561,10 @@ std::string SimPlatform::ReadFile(const std::string& path) const {
 bool SimPlatform::Exists(const std::string& path) const { return std::filesystem::exists(Native(path)); }
 
 void SimPlatform::SetProgramDirectory(const std::string& dir) { impl_->SetProgramDirectory(dir); }
+
+void SimPlatform::SetRunningLauncher(const std::string& folder, bool withWindow) {
+  impl_->claims_[Impl::FolderKey(folder)] = withWindow;
+}
 
 std::string SimPlatform::SettingsPath() const {
   return impl_->programDir_ + "\\Palvero.ini";

@@ -46,6 +46,8 @@ struct Event {
     WriteRefused,  // a settings write that the platform refused
     End,           // the program ended
     Trace,         // a trace line: key the kind, text the details
+    Claim,         // the installation folder was claimed: text the folder, value "1" or "0"
+    Front,         // a running launcher's window was brought to the front: text the folder
   };
   int64_t at = 0;  // virtual milliseconds since the run began
   Kind kind = Kind::End;
@@ -94,6 +96,11 @@ class SimPlatform {
   // Profile reads raise this failure number (as when a text cannot be converted); 0 stops it.
   // With a key, only reads of that key fail.
   void FailReads(int32_t failureNumber, const std::string& key = {});
+
+  // --- other launchers ---------------------------------------------------------------
+  // Another launcher of this session runs from folder (compared as Windows compares folder
+  // names: case and a trailing "\" do not count), with its window when withWindow.
+  void SetRunningLauncher(const std::string& folder, bool withWindow = true);
 
   // --- programs -----------------------------------------------------------------------
   // name is matched, regardless of case, against the first word of a command line, with or

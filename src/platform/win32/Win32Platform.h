@@ -6,6 +6,7 @@
 #include "platform/TracedPlatform.h"
 #include "platform/win32/Win32Desktop.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32Installation.h"
 #include "platform/win32/Win32Processes.h"
 #include "platform/win32/Win32ProfileFile.h"
 #include "platform/win32/Win32Registry.h"
@@ -36,8 +37,10 @@ class Win32Platform {
   Win32Registry registry_;
   Win32FileSystem files_;
   Win32Sockets sockets_;
+  Win32Installation installation_;
   Platform platform_{tracedDesktop_, tracedProcesses_, profile_, system_,
-                     registry_,      files_,           sockets_, trace_};
+                     registry_,      files_,           sockets_, trace_,
+                     installation_};
 };
 
 }  // namespace palvero::win32
