@@ -25,6 +25,14 @@ namespace palvero::contract {
 // Base name of the helper program, without the executable extension.
 inline constexpr const char* kHelperName = "contract_helper";
 
+// The claim holder: a program of the backend's, placed beside the test program, named
+// kClaimHolderName (plus the executable extension). Its command line is
+//     <holder> <folder> <report> <ms>
+// It claims folder (the program's path form) through the backend's Installation as a launcher
+// does, writes "claimed" or "refused" to report (native form, atomically), and then stays
+// ms milliseconds before it ends with exit code 0.
+inline constexpr const char* kClaimHolderName = "contract_claim_holder";
+
 class ContractPlatform {
  public:
   virtual ~ContractPlatform() = default;
@@ -58,6 +66,21 @@ class ContractPlatform {
   // Makes a display available to the desktop (on Linux, an X server). False when there is
   // none; the desktop cases are then skipped.
   virtual bool PrepareDesktop() = 0;
+
+  // The command line of the claim holder (above) for folder, report and ms.
+  virtual std::string ClaimHolderCommandLine(const std::string& folder, const std::string& report,
+                                             int ms) = 0;
+
+  // Another name of folder that the system takes for the same folder (on Windows the name in
+  // upper case, on Linux a symbolic link to it, made here), in the program's path form.
+  virtual std::string AnotherNameOf(const std::string& folder) = 0;
+
+  // An installation claim of the backend's own, apart from platform()'s: it lets its claims go
+  // when it is destroyed, as a launcher's when it ends.
+  virtual std::unique_ptr<Installation> NewInstallation() = 0;
+
+  // Ends a process started by platform().processes at once, as a kill does.
+  virtual void Kill(uint32_t processId) = 0;
 
   // Gives this process's user a number format that writes a comma before the decimals, the
   // way a German or Spanish user has it, until this object is destroyed. False when the

@@ -1,6 +1,7 @@
 // The Linux backend of the contract cases: the real Linux platform on a temporary folder,
 // with its own Windows folder and registry store file there.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -98,6 +99,12 @@ class PosixContractPlatform : public ContractPlatform {
     options.programFolder = posix::RunningProgramFolder();
     options.windowsFolder = temp_.path() / "windows";
     options.registryFile = (temp_.path() / "registry.reg").string();
+    // The installation claims of this case (and of its claim holders) go to a runtime folder of
+    // its own.
+    const fs::path runtime = temp_.path() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    SetVariable("XDG_RUNTIME_DIR", runtime.string());
     platform_ = std::make_unique<posix::PosixPlatform>(std::move(options));
   }
 
@@ -146,6 +153,24 @@ class PosixContractPlatform : public ContractPlatform {
     }
   }
 
+  std::string ClaimHolderCommandLine(const std::string& folder, const std::string& report,
+                                     int ms) override {
+    fs::path holder = posix::RunningProgramFolder() / kClaimHolderName;
+    return "\"" + holder.string() + "\" \"" + folder + "\" \"" + report + "\" " + std::to_string(ms);
+  }
+
+  std::string AnotherNameOf(const std::string& folder) override {
+    fs::path link = temp_.path() / ("link-" + std::to_string(++folders_));
+    fs::create_directory_symlink(paths_.ToNative(folder), link);
+    return paths_.FromNative(link);
+  }
+
+  std::unique_ptr<Installation> NewInstallation() override {
+    return std::make_unique<posix::PosixInstallation>(paths_);
+  }
+
+  void Kill(uint32_t processId) override { ::kill(static_cast<pid_t>(processId), SIGKILL); }
+
   bool PrepareDesktop() override { return posix::testing::EnsureDisplay(); }
 
   // The user's format comes from the environment: a German locale compiled into this object's
@@ -155,13 +180,8 @@ class PosixContractPlatform : public ContractPlatform {
     fs::create_directories(locales);
     const std::string target = (locales / "de_DE.UTF-8").string();
     if (!Succeeds({"localedef", "-i", "de_DE", "-f", "UTF-8", target.c_str()})) return false;
-    for (const char* name : {"LOCPATH", "LC_ALL"}) {
-      const char* value = std::getenv(name);
-      if (!savedEnvironment_.count(name))
-        savedEnvironment_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
-    ::setenv("LOCPATH", locales.c_str(), 1);
-    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    SetVariable("LOCPATH", locales.string());
+    SetVariable("LC_ALL", "de_DE.UTF-8");
     return true;
   }
 
@@ -175,6 +195,14 @@ class PosixContractPlatform : public ContractPlatform {
   }
 
  private:
+  // Sets an environment variable until this object is destroyed.
+  void SetVariable(const char* name, const std::string& value) {
+    const char* before = std::getenv(name);
+    if (!savedEnvironment_.count(name))
+      savedEnvironment_[name] = before ? std::optional<std::string>(before) : std::nullopt;
+    ::setenv(name, value.c_str(), 1);
+  }
+
   palvero::testing::TempDir temp_;
   PathMap paths_;
   std::unique_ptr<posix::PosixPlatform> platform_;

@@ -50,6 +50,32 @@ class Win32ContractPlatform final : public ContractPlatform {
     return quoted + " " + std::to_string(ms);
   }
 
+  std::string ClaimHolderCommandLine(const std::string& folder, const std::string& report,
+                                     int ms) override {
+    const std::string holder = win32::Narrow(
+        (win32::test::TestProgramFolder() / L"contract_claim_holder.exe").wstring());
+    return "\"" + holder + "\" \"" + folder + "\" \"" + report + "\" " + std::to_string(ms);
+  }
+
+  // Windows compares folder names without case.
+  std::string AnotherNameOf(const std::string& folder) override {
+    std::wstring upper = win32::Widen(folder);
+    CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    return win32::Narrow(upper);
+  }
+
+  std::unique_ptr<Installation> NewInstallation() override {
+    return std::make_unique<win32::Win32Installation>();
+  }
+
+  void Kill(uint32_t processId) override {
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
+    if (!process) return;
+    TerminateProcess(process, 9);
+    WaitForSingleObject(process, 10000);
+    CloseHandle(process);
+  }
+
   // The attribute is what Windows honours; a process whose rights let it write such a file
   // anyway (an administrator's under Wine, which runs as root) cannot use it, and says so.
   bool SetReadOnly(const std::string& programPath) override {
