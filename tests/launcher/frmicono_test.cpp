@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <exception>
+
 #include "LauncherFixture.h"
 
 namespace palvero::testing {
@@ -298,6 +300,113 @@ INSTANTIATE_TEST_SUITE_P(
                       UntrappedFailure{"Publish", "publish"},
                       UntrappedFailure{"PublishAfterTheReset", "publish-after-reset"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A failure that no stage traps after step 7, when the monitor timer is already on: the
+// program folder fails when the controller's command line asks for it, or the message pump
+// fails just after the controller has ended.
+class FailsOnce final : public SystemInfo, public Desktop {
+ public:
+  FailsOnce(SystemInfo& system, Desktop& desktop) : system_(system), desktop_(desktop) {}
+  bool folderArmed = false;
+  bool pumpArmed = false;
+
+  std::string ProgramDirectory() override {
+    if (folderArmed) Fail(folderArmed);
+    return system_.ProgramDirectory();
+  }
+  std::string SystemDirectory() override { return system_.SystemDirectory(); }
+  std::string WindowsDirectory() override { return system_.WindowsDirectory(); }
+  MemoryStatus GlobalMemoryStatus() override { return system_.GlobalMemoryStatus(); }
+  uint32_t VolumeSerialNumber(const std::string& root) override { return system_.VolumeSerialNumber(root); }
+  std::string DecimalSeparator() override { return system_.DecimalSeparator(); }
+
+  int Run(StatusWindowEvents& events) override { return desktop_.Run(events); }
+  StatusWindow& statusWindow() override { return desktop_.statusWindow(); }
+  void PumpMessages() override {
+    if (pumpArmed) Fail(pumpArmed);
+    desktop_.PumpMessages();
+  }
+  void ShowMessage(const std::string& text, int style, const std::optional<std::string>& title) override {
+    desktop_.ShowMessage(text, style, title);
+  }
+  [[noreturn]] void EndProgram() override {
+    desktop_.EndProgram();
+    std::terminate();  // not reached
+  }
+
+ private:
+  [[noreturn]] static void Fail(bool& armed) {
+    armed = false;
+    throw RuntimeError(kErrOverflow);
+  }
+  SystemInfo& system_;
+  Desktop& desktop_;
+};
+
+struct LateFailure {
+  const char* name;
+  bool afterTheController;
+};
+
+class LateFailures : public LauncherFixture, public ::testing::WithParamInterface<LateFailure> {};
+
+// The publish has reset both flags, so the monitor's ticks read what the Java side says now.
+TEST_P(LateFailures, LeaveTheEndToTheMonitor) {
+  const bool afterController = GetParam().afterTheController;
+  sim.SetSetting("load", "db", "1");  // an earlier good start
+  sim.SetSetting("load", "activated", "1");
+  Platform& p = sim.platform();
+  FailsOnce failing(p.system, p.desktop);
+  Platform platform{failing, p.processes, p.profile, failing, p.registry, p.files, p.sockets, p.trace,
+                    p.installation};
+  gestionIni ini{platform};
+  frmIcono window{platform, general, ini};
+  window.SetStages({
+      [](int32_t& out) { return out = 0; },
+      [] { return 0; },
+      [&](int32_t& out) {
+        out = 0;
+        std::string zero = "0";
+        ini.SettingsAccess("load", "activated", zero, kFalse);
+        ini.SettingsAccess("load", "db", zero, kFalse);
+        failing.folderArmed = !afterController;
+        return 0;
+      },
+  });
+  sim.AddProgram("java", {.durationMs = kControllerMs, .onExit = [&] {
+                            sim.SetSetting("load", "db", "1");
+                            failing.pumpArmed = afterController;
+                          }});
+
+  ASSERT_EQ(sim.Run(window, 30 * 60 * 1000), 0) << TimelineText();
+  EXPECT_FALSE(failing.folderArmed || failing.pumpArmed) << "the failure was not raised";
+  std::vector<std::string> started;
+  for (const Event& e : Starts()) started.push_back(e.text);
+  if (afterController) {
+    // The controller said "1": the first tick starts the application, and the launcher ends
+    // when the application reports that it is up.
+    ASSERT_EQ(started.size(), 2u) << TimelineText();
+    EXPECT_EQ(Starts()[1].text, "javaw -Xmx256m -jar palvero.jar -g");
+    EXPECT_EQ(Starts()[1].at, kFirstTick);
+    EXPECT_EQ(sim.EndedAt(), kFirstTick + 5000);
+    EXPECT_TRUE(Boxes().empty());
+  } else {
+    // No controller ran and [load] db stays "0": the fifth tick explains the failed start.
+    EXPECT_EQ(started, std::vector<std::string>{
+                           "rundll32 url.dll,FileProtocolHandler "
+                           "https://www.palvero.example/quenlo/faq/en/index.html"})
+        << TimelineText();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, kCannotStartText);
+    EXPECT_EQ(Boxes()[0].at, 25000);
+  }
+  EXPECT_EQ(window.CanClose, kTrue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, LateFailures,
+                         ::testing::Values(LateFailure{"BeforeTheController", false},
+                                           LateFailure{"AfterTheController", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RunnerCase {
   const char* name;
