@@ -7,6 +7,7 @@
 
 #include "TempDir.h"
 #include "launcher/Program.h"
+#include "platform/Failure.h"
 #include "platform/sim/SimPlatform.h"
 
 namespace palvero::testing {
@@ -246,6 +247,35 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondStartCase{"WindowNotFound", false,
                                       "second-start c:\\palvero no window found"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The running program's folder that the system cannot give.
+class NoProgramFolder final : public SystemInfo {
+ public:
+  explicit NoProgramFolder(SystemInfo& inner) : inner_(inner) {}
+  std::string ProgramDirectory() override { throw RuntimeError(kErrPathNotFound); }
+  std::string SystemDirectory() override { return inner_.SystemDirectory(); }
+  std::string WindowsDirectory() override { return inner_.WindowsDirectory(); }
+  MemoryStatus GlobalMemoryStatus() override { return inner_.GlobalMemoryStatus(); }
+  uint32_t VolumeSerialNumber(const std::string& root) override { return inner_.VolumeSerialNumber(root); }
+  std::string DecimalSeparator() override { return inner_.DecimalSeparator(); }
+
+ private:
+  SystemInfo& inner_;
+};
+
+// With no folder there is nothing to claim; the load event, which cannot read the settings
+// file either, ends the program silently as it does for any failed read.
+TEST_F(WholeStart, WithoutAProgramFolderTheLoadEventEndsTheStart) {
+  Platform& p = sim.platform();
+  NoProgramFolder system(p.system);
+  Platform platform{p.desktop, p.processes, p.profile, system, p.registry, p.files, p.sockets, p.trace,
+                    p.installation};
+  EXPECT_EQ(RunLauncher(platform), 0);
+  EXPECT_TRUE(sim.Events(Event::Kind::Claim).empty());
+  EXPECT_EQ(sim.EndedAt(), 0);
+  EXPECT_TRUE(sim.Events(Event::Kind::Box).empty());
+  EXPECT_TRUE(sim.Events(Event::Kind::Start).empty());
+}
 
 TEST_F(WholeStart, ALauncherOfAnotherFolderDoesNotStopAStart) {
   sim.SetRunningLauncher("c:\\palvero2");
