@@ -12,8 +12,8 @@
 //   granted: the launcher runs unguarded rather than not at all.
 // - The running launcher's window: on the X display of $DISPLAY, the window whose _NET_WM_PID
 //   is the holder's process id, looked for in the window manager's _NET_CLIENT_LIST and among
-//   the root window's children; it is raised and asked for by a _NET_ACTIVE_WINDOW message
-//   with the source of a direct user action.
+//   the root window's children on the screen; it is raised and asked for by a
+//   _NET_ACTIVE_WINDOW message with the source of a direct user action.
 #pragma once
 
 #include <string>
