@@ -369,32 +369,46 @@ struct StepsCase {
 };
 
 const StepsCase kStepsCases[] = {
-    {"ARenameFlushesTheNewFileBeforeItAndTheFolderAfterIt", false, "[load]\r\ndb=1\r\n", "0",
+    {"ARenameFlushesTheNewFileBeforeItAndTheFolderAfterIt", false,
+     "[load]\r\ndb=1\r\nactivated=0\r\n", "0",
      {"lock", "write temporary", "fsync temporary", "rename", "fsync folder"}},
-    {"AGrowingWriteInPlaceReservesWritesCutsAndFlushes", true, "[load]\r\ndb=1\r\n", "1000",
+    {"AGrowingWriteInPlaceReservesWritesCutsAndFlushes", true,
+     "[load]\r\ndb=1\r\nactivated=0\r\n", "1000",
      {"lock", "reserve", "write in place", "cut", "fsync file"}},
-    {"AShrinkingWriteInPlaceWritesCutsAndFlushes", true, "[load]\r\ndb=1000\r\n", "1",
+    {"AShrinkingWriteInPlaceWritesCutsAndFlushes", true,
+     "[load]\r\ndb=" + std::string(40, '9') + "\r\nactivated=0\r\n", "1",
      {"lock", "write in place", "cut", "fsync file"}},
 };
 
 class StepsTest : public PosixProfileFileTest, public ::testing::WithParamInterface<StepsCase> {};
 
+// The steps in their order, and the file as a writer stopped after each of them leaves it: the
+// old content, the new one, or (in place, before the cut) the new one followed by line ends.
 TEST_P(StepsTest, TheFileIsWholeOnDiskBeforeTheWriteReturns) {
   const StepsCase& c = GetParam();
   Write(file_, c.before);
   if (c.otherName) fs::create_hard_link(file_, dir_ / "link.ini");
+  const std::string after = "[load]\r\ndb=" + c.value + "\r\nactivated=0\r\n";
   std::vector<std::string> steps;
-  profile_.RecordSteps(&steps);
+  std::vector<std::string> faults;
+  profile_.WatchSteps([&](const char* step) {
+    steps.emplace_back(step);
+    const std::string now = Read(file_);
+    bool padded = now.rfind(after, 0) == 0 &&
+                  now.find_first_not_of('\n', after.size()) == std::string::npos;
+    if (now != c.before && !padded) faults.push_back(std::string("after ") + step + ": " + now);
+  });
   EXPECT_EQ(Put("load", "db", c.value), 1);
   EXPECT_EQ(steps, c.steps);
-  EXPECT_EQ(Read(file_), "[load]\r\ndb=" + c.value + "\r\n");
+  EXPECT_TRUE(faults.empty()) << faults.front();
+  EXPECT_EQ(Read(file_), after);
   if (c.otherName) {
-    EXPECT_EQ(Read(dir_ / "link.ini"), Read(file_));
+    EXPECT_EQ(Read(dir_ / "link.ini"), after);
   }
 
   steps.clear();
   PosixProfileFile reader{PathMap()};
-  reader.RecordSteps(&steps);
+  reader.WatchSteps([&](const char* step) { steps.emplace_back(step); });
   EXPECT_EQ(reader.GetString("load", "db", "", 255, file_.string()), c.value);
   EXPECT_EQ(steps, std::vector<std::string>{"lock shared"});
 }

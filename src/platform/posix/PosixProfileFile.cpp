@@ -59,14 +59,14 @@ bool ReadAll(int fd, off_t sizeHint, std::string& out) {
   }
 }
 
-using Note = std::vector<std::string>*;
+using Watch = const PosixProfileFile::StepWatch&;
 
-void Record(Note steps, const char* step) {
-  if (steps) steps->emplace_back(step);
+void Record(Watch watch, const char* step) {
+  if (watch) watch(step);
 }
 
 // Writes head and then tail from the start of the file, in one call where the system allows.
-bool WriteAll(int fd, std::string_view head, std::string_view tail, const char* step, Note steps) {
+bool WriteAll(int fd, std::string_view head, std::string_view tail, const char* step, Watch steps) {
   off_t offset = 0;
   while (!head.empty() || !tail.empty()) {
     iovec pieces[2] = {{const_cast<char*>(head.data()), head.size()},
@@ -83,7 +83,7 @@ bool WriteAll(int fd, std::string_view head, std::string_view tail, const char* 
   return true;
 }
 
-bool Sync(int fd, const char* step, Note steps) {
+bool Sync(int fd, const char* step, Watch steps) {
   while (::fsync(fd) != 0) {
     if (errno != EINTR) return false;
   }
@@ -92,7 +92,7 @@ bool Sync(int fd, const char* step, Note steps) {
 }
 
 // A rename is durable once the folder that holds the name is.
-void SyncFolder(const fs::path& folder, Note steps) {
+void SyncFolder(const fs::path& folder, Watch steps) {
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) Sync(dir.get(), "fsync folder", steps);
 }
@@ -178,7 +178,7 @@ PosixProfileFile::PosixProfileFile(PathMap paths, Waits waits)
 
 PosixProfileFile::~PosixProfileFile() { Unlock(); }
 
-void PosixProfileFile::Note(const char* step) const { Record(steps_, step); }
+void PosixProfileFile::Note(const char* step) const { Record(watch_, step); }
 
 PosixProfileFile::LockWait PosixProfileFile::WaitForLock(int fd, short type, const fs::path& file,
                                                          std::chrono::milliseconds patience,
@@ -343,7 +343,7 @@ PosixProfileFile::Outcome PosixProfileFile::Replace(const std::string& bytes, Id
     ::unlink(temp.c_str());
     return outcome;
   };
-  if (!WriteAll(fd.get(), bytes, {}, "write temporary", steps_)) return discard(Outcome::Failed);
+  if (!WriteAll(fd.get(), bytes, {}, "write temporary", watch_)) return discard(Outcome::Failed);
   // Owner and group first: changing them clears the set-id bits, which the mode then restores.
   // The mode comes last, so that an access control list carried before it cannot change it.
   struct stat st {};
@@ -352,14 +352,14 @@ PosixProfileFile::Outcome PosixProfileFile::Replace(const std::string& bytes, Id
     return discard(Outcome::NotHere);
   if (!CarryAttributes(l.fd, fd.get())) return discard(Outcome::NotHere);
   if (::fchmod(fd.get(), l.mode) != 0) return discard(Outcome::NotHere);
-  if (!Sync(fd.get(), "fsync temporary", steps_)) return discard(Outcome::Failed);
+  if (!Sync(fd.get(), "fsync temporary", watch_)) return discard(Outcome::Failed);
   if (::rename(temp.c_str(), l.file.c_str()) != 0) {
     // A sticky folder lets only the file's owner replace it.
     bool refused = errno == EACCES || errno == EPERM;
     return discard(refused ? Outcome::NotHere : Outcome::Failed);
   }
   Note("rename");
-  SyncFolder(l.file.parent_path(), steps_);
+  SyncFolder(l.file.parent_path(), watch_);
   if (IdentityOf(fd.get(), st))
     written = Identity::Of(st);
   return Outcome::Done;
@@ -389,10 +389,10 @@ bool PosixProfileFile::WriteInPlace(const std::string& bytes, Identity& written)
       filler.assign(static_cast<size_t>(before - size), '\n');
     }
   }
-  if (!WriteAll(fd, bytes, filler, "write in place", steps_)) return false;
+  if (!WriteAll(fd, bytes, filler, "write in place", watch_)) return false;
   if (::ftruncate(fd, size) != 0) return false;
   Note("cut");
-  if (!Sync(fd, "fsync file", steps_)) return false;
+  if (!Sync(fd, "fsync file", watch_)) return false;
   struct stat st {};
   if (IdentityOf(fd, st)) written = Identity::Of(st);
   return true;

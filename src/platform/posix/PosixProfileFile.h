@@ -34,6 +34,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,10 +76,11 @@ class PosixProfileFile : public ProfileFile {
 
   // How many times a file was read and parsed, for the tests and the measuring program.
   uint64_t ParseCount() const { return parses_; }
-  // Notes each step that takes a lock or reaches the disk, in order ("lock", "write temporary",
-  // "fsync temporary", "rename", "fsync folder", ...), for the tests that hold their order;
-  // nullptr stops it.
-  void RecordSteps(std::vector<std::string>* steps) { steps_ = steps; }
+  // Called after each step that takes a lock or reaches the disk, in order ("lock", "write
+  // temporary", "fsync temporary", "rename", "fsync folder", ...), for the tests that hold their
+  // order and look at the file between them; an empty function stops it.
+  using StepWatch = std::function<void(const char* step)>;
+  void WatchSteps(StepWatch watch) { watch_ = std::move(watch); }
 
  private:
   // What tells that a file changed: its inode and its size and times.
@@ -145,7 +147,7 @@ class PosixProfileFile : public ProfileFile {
 
   PathMap paths_;
   Waits waits_;
-  std::vector<std::string>* steps_ = nullptr;
+  StepWatch watch_;
   Cache cache_;
   std::optional<Locked> locked_;
   bool group_ = false;  // a group of writes is open
