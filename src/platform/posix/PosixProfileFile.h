@@ -6,10 +6,10 @@
 // behaves as WritePrivateProfileStringA does on Windows:
 // - it is allowed exactly when the user may write the file (or create it in its folder); a file
 //   without any write bit is refused even to root, as Windows refuses a read-only file;
-// - the file keeps its owner, group, mode and extended attributes (access control lists, user.*
-//   attributes, the security label) whoever writes it: the new content replaces the file by a
-//   rename where the folder allows it and the replacement can take all of them, and is written
-//   into the file in place otherwise;
+// - the file keeps its owner, group, mode and the extended attributes the writer can see (access
+//   control lists, user.*, the security label) whoever writes it: the new content replaces the
+//   file by a rename where the folder allows it and the replacement can take all of them, and is
+//   written into the file in place otherwise;
 // - writers take a whole-file lock (an open file description lock, which conflicts with the
 //   POSIX record locks that Java's FileChannel.lock takes) and check that the locked file is
 //   still the one the name names, so no writer's update is lost; readers take the shared lock;
