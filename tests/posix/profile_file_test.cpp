@@ -528,15 +528,21 @@ TEST_P(SharedFileTest, AReaderSeesWholePublishesOnly) {
   const ShmDir shm;
   const fs::path file = shm.path() / "Palvero.ini";
   Prepare(file);
-  pid_t writer = Start({}, {file.string(), "publish", "1", "400"});
+  pid_t writer = Start({}, {file.string(), "publish", "1", "-1"});
+  constexpr int kReads = 40;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   int reads = 0;
   long last = 0;
   std::vector<std::string> faults;
   // A reader that waits long enough never reads without the lock, where a write in place could
   // be seen half done.
   PosixProfileFile reader{PathMap(), {std::chrono::minutes(1), std::chrono::minutes(1)}};
-  int status = 0;
-  while (::waitpid(writer, &status, WNOHANG) == 0 && faults.empty()) {
+  while (reads < kReads && std::chrono::steady_clock::now() < deadline && faults.empty()) {
+    int status = 0;
+    if (::waitpid(writer, &status, WNOHANG) != 0) {
+      faults.push_back("the writer stopped");
+      break;
+    }
     {
       int fd = ::open(file.c_str(), O_RDONLY);
       struct flock lock {};
@@ -563,14 +569,12 @@ TEST_P(SharedFileTest, AReaderSeesWholePublishesOnly) {
     // The Java side polls; a reader that never pauses would only take the writer's time.
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
-  if (!faults.empty()) {
-    ::kill(writer, SIGKILL);
-    Wait(writer);
-  }
+  ::kill(writer, SIGKILL);
+  Wait(writer);
   ASSERT_TRUE(faults.empty()) << faults.front();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   // A writer that publishes without pause leaves few gaps for a reader that waits for the lock.
-  EXPECT_GE(reads, 10);
+  EXPECT_EQ(reads, kReads) << "too few reads in the time allowed";
+  EXPECT_GT(last, 1) << "the writer did not publish while the reader read";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SharedFileTest, ::testing::ValuesIn(kShareCases),
