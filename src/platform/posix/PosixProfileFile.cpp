@@ -291,10 +291,8 @@ bool PosixProfileFile::Lock(const std::string& path) {
     if (!IdentityOf(fd.get(), st) || !S_ISREG(st.st_mode)) return false;
     // The read-only attribute: a file that nobody may write is refused to root as well.
     if (!created && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
-    if (WaitForLock(fd.get(), F_WRLCK, file, waits_.write, true) == LockWait::GaveUp) {
-      if (created) ::unlink(file.c_str());
-      return false;
-    }
+    // A file this writer made and another holds is that other's now: it stays.
+    if (WaitForLock(fd.get(), F_WRLCK, file, waits_.write, true) == LockWait::GaveUp) return false;
     // Another writer may have replaced the file while this one waited: then the lock is on a
     // file that is no longer there, and the current one is taken instead.
     struct stat now {};
@@ -379,7 +377,7 @@ bool PosixProfileFile::WriteInPlace(const std::string& bytes, Identity& written)
       return false;
   }
   // A shorter content is followed by line ends up to the old length, in the same write: a
-  // writer killed before the cut leaves the new content and blank lines, which read as it.
+  // writer killed before the cut leaves the new content and blank lines, which read as the new.
   std::string filler;
   if (size < before) {
     if (locked_->doc.encoding() == ini::Document::Encoding::Utf16Le) {
