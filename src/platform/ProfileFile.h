@@ -26,9 +26,9 @@ class ProfileFile {
   // together, with one flush. A read inside the group sees them. Windows' profile functions
   // write each call through, so there both calls do nothing.
   virtual void BeginWrites() {}
-  // Ends the open group: writes what it holds and makes the file durable before it returns. 1
-  // when done (also with no group or nothing to write), another value when refused; the file is
-  // then as before the group.
+  // Ends the open group: writes what it holds and flushes it before it returns. 1 when done (also
+  // with no group or nothing to write), another value when refused; what a refusal, a reader or a
+  // crash may see of the file is the platform layer's to say (PosixProfileFile.h).
   virtual int32_t EndWrites() { return 1; }
 };
 

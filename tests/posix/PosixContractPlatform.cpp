@@ -126,8 +126,8 @@ class PosixContractPlatform : public ContractPlatform {
   }
 
   bool SetReadOnly(const std::string& programPath) override {
-    ::chmod(paths_.ToNative(programPath).c_str(), 0444);
-    return ::geteuid() != 0;  // root writes whatever the permission bits say
+    // A file without write bits is refused to root as well, as Windows refuses a read-only file.
+    return ::chmod(paths_.ToNative(programPath).c_str(), 0444) == 0;
   }
 
   void SetRegistryValue(RegKey root, const std::string& subKey, const std::string& name,

@@ -1,7 +1,8 @@
-// The Linux profile functions where the settings file is shared: other users, a second writer,
-// a killed writer, a full disk, a reader that polls, and the parsed file kept between calls.
-// Cases that need root (another user through setpriv, a tmpfs mount) skip with the reason
-// where the machine does not allow them.
+// The Linux profile functions where the settings file is shared: other users, access control
+// lists and extended attributes, a second writer, a lock held by another process, a killed
+// writer, a full disk, a reader that polls, the order of the flushes, and the parsed file kept
+// between calls. Cases that need root (another user through setpriv, a tmpfs mount) skip with
+// the reason where the machine does not allow them.
 #include "platform/posix/PosixProfileFile.h"
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "platform/IniFile.h"
 #include "platform/posix/PosixSystemInfo.h"
 
 namespace palvero::posix {
@@ -273,82 +278,307 @@ TEST_F(PosixProfileFileTest, AWriteWaitsForTheJavaSidesLockAndKeepsItsUpdate) {
   ::close(ready[1]);
 }
 
-// A writer killed at any moment leaves the file before or after one whole publish; what it left
-// beside the file is gone after the next write.
-TEST_F(PosixProfileFileTest, KilledWritersLeaveAWholeFileAndNothingAfterTheNextWrite) {
-  Write(file_, "[load]\r\nlng=eng\r\n");
+// ---- a lock held by another process ------------------------------------------------------
+
+// Another process (as the Java side does with FileChannel.lock) takes the POSIX record lock over
+// the whole file, runs whileHeld with the open file and ends, which lets the lock go. Returns
+// once the lock is held.
+pid_t HoldLock(const fs::path& file, const std::function<void(int fd)>& whileHeld) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int fd = ::open(file.c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_len = 0;
+    if (fd < 0 || ::fcntl(fd, F_SETLKW, &lock) != 0) ::_exit(1);
+    (void)!::write(ready[1], "x", 1);
+    whileHeld(fd);
+    ::_exit(0);
+  }
+  char byte = 0;
+  (void)!::read(ready[0], &byte, 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  return pid;
+}
+
+bool WriteAt(int fd, off_t offset, const std::string& bytes) {
+  return ::pwrite(fd, bytes.data(), bytes.size(), offset) == static_cast<ssize_t>(bytes.size());
+}
+
+// A reader waits for a writer that writes in place under its lock, and sees its whole change.
+TEST_F(PosixProfileFileTest, AReadWaitsForAWriteInPlaceUnderTheLock) {
+  Write(file_, "[load]\r\ndb=0\r\n[tail]\r\nend=old\r\n");
+  pid_t holder = HoldLock(file_, [](int fd) {
+    WriteAt(fd, 11, "1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WriteAt(fd, 26, "new");
+  });
+  EXPECT_EQ(Get("load", "db"), "1");
+  EXPECT_EQ(Get("tail", "end"), "new") << "read the file in the middle of a write";
+  EXPECT_EQ(Wait(holder), 0);
+}
+
+// A holder that neither changes the file nor lets it go (a hung Java side, an editor): a read
+// reads the file as it is after its wait, a write is refused after its own and leaves the file.
+TEST_F(PosixProfileFileTest, AHungLockHolderDelaysReadsAndWritesOnlyForTheirWaits) {
+  const std::string before = "[load]\r\ndb=1\r\n";
+  Write(file_, before);
+  pid_t holder = HoldLock(file_, [](int) { ::pause(); });
+  PosixProfileFile profile{PathMap(), {std::chrono::milliseconds(200), std::chrono::milliseconds(400)}};
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(profile.GetString("load", "db", "", 255, file_.string()), "1");
+  const auto read = std::chrono::steady_clock::now();
+  EXPECT_EQ(profile.WriteString("load", "db", "0", file_.string()), 0);
+  const auto written = std::chrono::steady_clock::now();
+  ::kill(holder, SIGKILL);
+  Wait(holder);
+  EXPECT_GE(read - start, std::chrono::milliseconds(200)) << "the read did not wait for the lock";
+  EXPECT_GE(written - read, std::chrono::milliseconds(400)) << "the write did not wait";
+  EXPECT_EQ(Read(file_), before);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"Palvero.ini"});
+}
+
+// A holder that keeps changing the file makes progress: a writer waits for it well beyond its
+// wait, and builds on what the holder wrote.
+TEST_F(PosixProfileFileTest, AWriterIsNotRefusedWhileTheHolderMakesProgress) {
+  Write(file_, "[load]\r\ndb=00\r\n");
+  pid_t holder = HoldLock(file_, [](int fd) {
+    for (int i = 10; i < 40; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      WriteAt(fd, 11, std::to_string(i));
+    }
+  });
+  PosixProfileFile profile{PathMap(), {std::chrono::milliseconds(100), std::chrono::milliseconds(300)}};
+  EXPECT_EQ(profile.WriteString("load", "colors", "65536", file_.string()), 1);
+  EXPECT_EQ(Wait(holder), 0);
+  EXPECT_EQ(Read(file_), "[load]\r\ndb=39\r\ncolors=65536\r\n");
+}
+
+// ---- the order of the steps that reach the disk ------------------------------------------
+
+struct StepsCase {
+  const char* name;
+  bool otherName;  // the file has a second hard link: it is written in place
+  std::string before;
+  std::string value;  // written to [load] db
+  std::vector<std::string> steps;
+};
+
+const StepsCase kStepsCases[] = {
+    {"ARenameFlushesTheNewFileBeforeItAndTheFolderAfterIt", false,
+     "[load]\r\ndb=1\r\nactivated=0\r\n", "0",
+     {"lock", "write temporary", "fsync temporary", "rename", "fsync folder"}},
+    {"AGrowingWriteInPlaceReservesWritesCutsAndFlushes", true,
+     "[load]\r\ndb=1\r\nactivated=0\r\n", "1000",
+     {"lock", "reserve", "write in place", "cut", "fsync file"}},
+    {"AShrinkingWriteInPlaceWritesCutsAndFlushes", true,
+     "[load]\r\ndb=" + std::string(40, '9') + "\r\nactivated=0\r\n", "1",
+     {"lock", "write in place", "cut", "fsync file"}},
+};
+
+class StepsTest : public PosixProfileFileTest, public ::testing::WithParamInterface<StepsCase> {};
+
+// The steps in their order, and the file as a writer stopped after each of them leaves it: the
+// old content, the new one, or (in place, before the cut) the new one followed by line ends.
+TEST_P(StepsTest, TheFileIsWholeOnDiskBeforeTheWriteReturns) {
+  const StepsCase& c = GetParam();
+  Write(file_, c.before);
+  if (c.otherName) fs::create_hard_link(file_, dir_ / "link.ini");
+  const std::string after = "[load]\r\ndb=" + c.value + "\r\nactivated=0\r\n";
+  std::vector<std::string> steps;
+  std::vector<std::string> faults;
+  profile_.WatchSteps([&](const char* step) {
+    steps.emplace_back(step);
+    const std::string now = Read(file_);
+    bool padded = now.rfind(after, 0) == 0 &&
+                  now.find_first_not_of('\n', after.size()) == std::string::npos;
+    if (now != c.before && !padded) faults.push_back(std::string("after ") + step + ": " + now);
+  });
+  EXPECT_EQ(Put("load", "db", c.value), 1);
+  EXPECT_EQ(steps, c.steps);
+  EXPECT_TRUE(faults.empty()) << faults.front();
+  EXPECT_EQ(Read(file_), after);
+  if (c.otherName) {
+    EXPECT_EQ(Read(dir_ / "link.ini"), after);
+  }
+
+  steps.clear();
+  PosixProfileFile reader{PathMap()};
+  reader.WatchSteps([&](const char* step) { steps.emplace_back(step); });
+  EXPECT_EQ(reader.GetString("load", "db", "", 255, file_.string()), c.value);
+  EXPECT_EQ(steps, std::vector<std::string>{"lock shared"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StepsTest, ::testing::ValuesIn(kStepsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a file larger than a page, replaced by a rename or written in place --------------------
+
+// The value that profile_writer's publish writes in cycle c.
+std::string CycleValue(long c) { return std::to_string(c) + std::string(c % 5, '.'); }
+
+// The file after a publish of cycle c over the file `before`.
+std::string Published(const std::string& before, long c) {
+  ini::Document doc = ini::Document::Parse(before);
+  for (int k = 1; k <= 25; ++k) doc.Set("p", "k" + std::to_string(k), CycleValue(c));
+  return doc.Bytes();
+}
+
+// What a write in place of `next` over `old` may leave when killed: the new content (padded with
+// line ends to the old length) up to some point and the old content from there on, or the new.
+bool LeftByAKilledWriteInPlace(const std::string& file, const std::string& old,
+                               const std::string& next) {
+  if (file == next) return true;
+  std::string padded = next;
+  if (old.size() > next.size()) padded.append(old.size() - next.size(), '\n');
+  size_t same = 0;  // the part that is new
+  while (same < file.size() && same < padded.size() && file[same] == padded[same]) ++same;
+  if (file.size() > old.size()) return same == file.size();
+  if (file.size() != old.size()) return false;
+  size_t tail = 0;  // the part that is old, from the end
+  while (tail < file.size() && file[file.size() - 1 - tail] == old[old.size() - 1 - tail]) ++tail;
+  return same + tail >= file.size();
+}
+
+struct ShareCase {
+  const char* name;
+  bool inPlace;  // a second hard link makes every write go in place
+};
+
+const ShareCase kShareCases[] = {{"Rename", false}, {"InPlace", true}};
+
+class SharedFileTest : public PosixProfileFileTest,
+                       public ::testing::WithParamInterface<ShareCase> {
+ protected:
+  // The settings file with a section larger than a few pages before the published keys.
+  void Prepare(const fs::path& file) {
+    Write(file, "[load]\r\nlng=eng\r\n[pad]\r\nfill=" + std::string(kPad, 'x') + "\r\n");
+    if (GetParam().inPlace) fs::create_hard_link(file, file.parent_path() / "link.ini");
+  }
+  std::vector<std::string> Expected() const {
+    if (GetParam().inPlace) return {"Palvero.ini", "link.ini"};
+    return {"Palvero.ini"};
+  }
+  // "" when the file holds one whole publish and the rest as prepared, else what is wrong.
+  static std::string WholePublish(const std::string& content) {
+    ini::Document doc = ini::Document::Parse(content);
+    if (doc.Value("load", "lng") != "eng") return "lost [load] lng";
+    if (doc.Value("pad", "fill").value_or("").size() != kPad) return "the [pad] section changed";
+    std::optional<std::string> first = doc.Value("p", "k1");
+    for (int k = 2; k <= 25; ++k) {
+      if (doc.Value("p", "k" + std::to_string(k)) != first)
+        return "k" + std::to_string(k) + " differs from k1=" + first.value_or("<none>");
+    }
+    if (content.size() > 2 && content.substr(content.size() - 2) != "\r\n") return "torn end";
+    return "";
+  }
+  static constexpr size_t kPad = 96 * 1024;
+};
+
+// A writer killed at any moment: a rename leaves the file before or after one whole publish; a
+// write in place leaves what it promises (the new content's first part, the old one's rest).
+// What a killed writer left beside the file is gone after the next write.
+TEST_P(SharedFileTest, AKilledWriterLeavesWhatItPromises) {
+  Prepare(file_);
   ASSERT_EQ(RunWriter({}, {file_.string(), "publish", "1", "1"}), 0);
   std::mt19937 random(13);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
   int kills = 0;
   std::vector<std::string> faults;
-  for (; kills < 100 && std::chrono::steady_clock::now() < deadline && faults.size() < 5; ++kills) {
-    pid_t writer = Start({}, {file_.string(), "publish", std::to_string(kills * 1000), "-1"});
+  for (; kills < 60 && std::chrono::steady_clock::now() < deadline && faults.empty(); ++kills) {
+    const std::string before = Read(file_);
+    const long first = (kills + 1) * 1000L;
+    pid_t writer = Start({}, {file_.string(), "publish", std::to_string(first), "-1"});
     std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 20000));
     ::kill(writer, SIGKILL);
     Wait(writer);
-    PosixProfileFile reader{PathMap()};
-    std::string first = reader.GetString("p", "k1", "<none>", 255, file_.string());
-    for (int k = 2; k <= 25; ++k) {
-      std::string v = reader.GetString("p", "k" + std::to_string(k), "<none>", 255, file_.string());
-      if (v != first) faults.push_back("k" + std::to_string(k) + "=" + v + " beside k1=" + first);
+    const std::string after = Read(file_);
+    if (!GetParam().inPlace) {
+      std::string fault = WholePublish(after);
+      if (!fault.empty()) faults.push_back(fault);
+      continue;
     }
-    if (reader.GetString("load", "lng", "", 255, file_.string()) != "eng")
-      faults.push_back("lost [load] lng: " + Read(file_));
+    // The cycles the writer went through, each over the one before, until one explains the file.
+    bool explained = after == before;
+    std::string old = before;
+    for (long c = first; !explained && c < first + 200; ++c) {
+      std::string next = Published(old, c);
+      explained = LeftByAKilledWriteInPlace(after, old, next);
+      old = std::move(next);
+    }
+    if (!explained) faults.push_back("a file no write in place leaves, of " + std::to_string(after.size()) + " bytes");
   }
   EXPECT_GE(kills, 20) << "too few kills in the time allowed";
   EXPECT_TRUE(faults.empty()) << faults.front();
   // The next write clears what the killed writers left.
   Write(dir_ / "Palvero.ini.0123abcd.tmp", "[p]\r\nk1=partial");
   EXPECT_EQ(Put("load", "db", "0"), 1);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"Palvero.ini"});
+  EXPECT_EQ(Entries().size(), Expected().size());
+  for (const std::string& name : Expected()) EXPECT_TRUE(fs::exists(dir_ / name)) << name;
 }
 
-// ---- readers -----------------------------------------------------------------------------
-
-// The Java side polls the file while the launcher publishes: each read of the raw file shows
-// all 25 keys of one publish, never a mix or a part.
-TEST_F(PosixProfileFileTest, AReaderSeesWholePublishesOnly) {
+// The Java side polls the file while the launcher publishes: a read under the shared lock (as
+// the Java side takes it) shows all 25 keys of one publish, never a mix or a part; after a
+// rename, so does a read without the lock. The reader's own reads never go back.
+TEST_P(SharedFileTest, AReaderSeesWholePublishesOnly) {
   const ShmDir shm;
   const fs::path file = shm.path() / "Palvero.ini";
-  Write(file, "[load]\r\nlng=eng\r\n");
-  constexpr int kCycles = 10000;
-  pid_t writer = Start({}, {file.string(), "publish", "1", std::to_string(kCycles)});
+  Prepare(file);
+  pid_t writer = Start({}, {file.string(), "publish", "1", "-1"});
+  constexpr int kReads = 40;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   int reads = 0;
   long last = 0;
   std::vector<std::string> faults;
-  PosixProfileFile reader{PathMap()};
-  int status = 0;
-  while (::waitpid(writer, &status, WNOHANG) == 0 && faults.size() < 5) {
-    std::string content = Read(file);
-    ++reads;
-    // Each publish holds one cycle number in all of its 25 keys.
-    long cycle = -1;
-    int keys = 0;
-    std::istringstream lines(content);
-    for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("k", 0) != 0) continue;
-      long v = std::stol(line.substr(line.find('=') + 1));
-      if (cycle >= 0 && v != cycle) faults.push_back("mixed publishes: " + content);
-      cycle = v;
-      ++keys;
+  // A reader that waits long enough never reads without the lock, where a write in place could
+  // be seen half done.
+  PosixProfileFile reader{PathMap(), {std::chrono::minutes(1), std::chrono::minutes(1)}};
+  while (reads < kReads && std::chrono::steady_clock::now() < deadline && faults.empty()) {
+    int status = 0;
+    if (::waitpid(writer, &status, WNOHANG) != 0) {
+      faults.push_back("the writer stopped");
+      break;
     }
-    if (keys != 0 && keys != 25) faults.push_back("part of a publish: " + content);
-    if (content.rfind("[load]\r\nlng=eng\r\n", 0) != 0) faults.push_back("torn: " + content);
+    {
+      int fd = ::open(file.c_str(), O_RDONLY);
+      struct flock lock {};
+      lock.l_type = F_RDLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_len = 0;
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::fcntl(fd, F_OFD_SETLKW, &lock), 0);
+      std::string content;
+      char buffer[65536];
+      for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) content.append(buffer, n);
+      ::close(fd);
+      std::string fault = WholePublish(content);
+      if (!fault.empty()) faults.push_back("under the lock: " + fault);
+    }
+    if (!GetParam().inPlace) {
+      std::string fault = WholePublish(Read(file));
+      if (!fault.empty()) faults.push_back("without the lock: " + fault);
+    }
+    ++reads;
     long seen = std::atol(reader.GetString("p", "k25", "0", 255, file.string()).c_str());
     if (seen < last) faults.push_back("went back from " + std::to_string(last));
     last = seen;
     // The Java side polls; a reader that never pauses would only take the writer's time.
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
-  if (!faults.empty()) {
-    ::kill(writer, SIGKILL);
-    Wait(writer);
-  }
+  ::kill(writer, SIGKILL);
+  Wait(writer);
   ASSERT_TRUE(faults.empty()) << faults.front();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_GT(reads, 100);
+  // A writer that publishes without pause leaves few gaps for a reader that waits for the lock.
+  EXPECT_EQ(reads, kReads) << "too few reads in the time allowed";
+  EXPECT_GT(last, 1) << "the writer did not publish while the reader read";
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, SharedFileTest, ::testing::ValuesIn(kShareCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PosixProfileFileTest, AGroupOfWritesReachesTheFileOnceAtItsEnd) {
   const std::string before = "[load]\r\nlng=eng\r\n";
@@ -366,26 +596,137 @@ TEST_F(PosixProfileFileTest, AGroupOfWritesReachesTheFileOnceAtItsEnd) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"Palvero.ini"});
 }
 
-TEST_F(PosixProfileFileTest, AFileIsParsedOncePerChange) {
+// A file the size of the real one is read at every access; a large one is parsed once while it
+// stays the same, and a change that keeps its inode and size shows in its times.
+TEST_F(PosixProfileFileTest, ASmallFileIsReadAtEveryAccessALargeOneOncePerChange) {
+  const fs::path large = dir_ / "Large.ini";
+  const std::string pad = "[pad]\r\nfill=" + std::string(PosixProfileFile::kCachedFileBytes, 'x') + "\r\n";
   Write(file_, "[load]\r\nlng=eng\r\ndb=1\r\n");
-  // A file whose times are older than their clock's steps, as one that has not changed for a
-  // while (the status change time cannot be set back, so the test waits).
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(Get("load", "db"), "1");
-  EXPECT_EQ(profile_.ParseCount(), 1u);
+  Write(large, "[load]\r\nlng=eng\r\ndb=1\r\n" + pad);
+  // Times older than their clock's steps, as of files that have not changed for a while (the
+  // status change time cannot be set back, so the test waits).
+  std::this_thread::sleep_for(std::chrono::seconds(PosixProfileFile::kRacySeconds) +
+                              std::chrono::milliseconds(100));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(Get("load", "db"), "1");
+  EXPECT_EQ(profile_.ParseCount(), 10u) << "a small file was kept between accesses";
 
-  // Another writer replaces it with a file of the same size, within the same second.
-  Write(dir_ / "other", "[load]\r\nlng=spa\r\ndb=1\r\n");
-  fs::rename(dir_ / "other", file_);
-  EXPECT_EQ(Get("load", "lng"), "spa");
-  // ... and changes it in place, again with the same size.
+  const std::string path = large.string();
+  auto get = [&](const char* key) { return profile_.GetString("load", key, "", 255, path); };
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(get("db"), "1");
+  EXPECT_EQ(profile_.ParseCount(), 11u) << "an unchanged large file was parsed again";
+  // Changed in place with the same size: inode and size are the same, the times are not.
   {
-    std::fstream f(file_, std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(12);
-    f << "ita";
+    std::fstream f(large, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(20);
+    f << "0";
   }
-  EXPECT_EQ(Get("load", "lng"), "ita");
+  EXPECT_EQ(get("db"), "0");
+  // Replaced by a file of the same size within the same second.
+  Write(dir_ / "other", "[load]\r\nlng=spa\r\ndb=0\r\n" + pad);
+  fs::rename(dir_ / "other", large);
+  EXPECT_EQ(get("lng"), "spa");
 }
+
+// ---- access control lists and extended attributes ----------------------------------------
+
+// An access control list as the kernel takes it in system.posix_acl_*: version 2, then entries
+// of tag, permissions and id, in the order the kernel requires.
+struct AclEntry {
+  uint16_t tag;  // 1 owner, 2 user, 4 group, 8 a group, 0x10 mask, 0x20 others
+  uint16_t perm;
+  uint32_t id;
+};
+
+std::string Acl(std::initializer_list<AclEntry> entries) {
+  std::string bytes;
+  auto put = [&](uint32_t v, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  put(2, 4);
+  for (const AclEntry& e : entries) {
+    put(e.tag, 2);
+    put(e.perm, 2);
+    put(e.id, 4);
+  }
+  return bytes;
+}
+
+constexpr uint32_t kNoId = 0xffffffff;
+
+std::map<std::string, std::string> Attributes(const fs::path& path) {
+  std::map<std::string, std::string> attributes;
+  std::string names(4096, '\0');
+  ssize_t size = ::listxattr(path.c_str(), names.data(), names.size());
+  for (size_t start = 0; size > 0 && start < static_cast<size_t>(size);) {
+    std::string name = names.c_str() + start;
+    std::string value(4096, '\0');
+    ssize_t n = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    value.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    attributes[name] = value;
+    start += name.size() + 1;
+  }
+  return attributes;
+}
+
+struct AttributeCase {
+  const char* name;
+  bool asNobody;           // nobody writes its own file in its own folder, else root writes
+  const char* attribute;   // set on the file
+  std::string value;
+  std::string folderAcl;   // the folder's default access control list, when not empty
+  bool replaced;           // written by a rename (else in place, where nothing can be lost)
+};
+
+const AttributeCase kAttributeCases[] = {
+    {"AnAccessControlListThatLetsAnotherUserWriteStays", false, "system.posix_acl_access",
+     Acl({{1, 6, kNoId}, {2, 6, kNobody}, {4, 4, kNoId}, {0x10, 6, kNoId}, {0x20, 4, kNoId}}), "",
+     true},
+    {"UserAttributesStay", false, "user.palvero.origin", "installer 2.3", "", true},
+    {"TheFoldersDefaultListDoesNotComeToTheFile", false, "user.palvero.origin", "x",
+     Acl({{1, 7, kNoId}, {2, 7, kNobody}, {4, 5, kNoId}, {0x10, 7, kNoId}, {0x20, 5, kNoId}}),
+     true},
+    {"AnAttributeTheWriterCannotSetMakesItWriteInPlace", true, "security.palvero", "label", "",
+     false},
+};
+
+class AttributeTest : public PosixProfileFileTest,
+                      public ::testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(AttributeTest, AWriteKeepsTheFilesExtendedAttributes) {
+  const AttributeCase& c = GetParam();
+  if (!CanRunAsAnotherUser()) GTEST_SKIP() << "needs root and setpriv to act as other users";
+  const fs::path folder = dir_ / "inst";
+  const fs::path file = folder / "Palvero.ini";
+  fs::create_directory(folder);
+  Write(file, "[load]\r\nlng=eng\r\ndb=1\r\n");
+  SetOwner(folder, c.asNobody ? Owner{kNobody, kNogroup, 0755} : Owner{0, 0, 0755});
+  SetOwner(file, c.asNobody ? Owner{kNobody, kNogroup, 0644} : Owner{0, 0, 0644});
+  if (::setxattr(file.c_str(), c.attribute, c.value.data(), c.value.size(), 0) != 0)
+    GTEST_SKIP() << "this file system does not keep " << c.attribute << ": " << std::strerror(errno);
+  if (!c.folderAcl.empty() &&
+      ::setxattr(folder.c_str(), "system.posix_acl_default", c.folderAcl.data(), c.folderAcl.size(), 0) != 0)
+    GTEST_SKIP() << "this file system has no access control lists: " << std::strerror(errno);
+  const auto attributes = Attributes(file);
+  const Owner owner = OwnerOf(file);
+  struct stat before {};
+  ::stat(file.c_str(), &before);
+
+  std::vector<std::string> runner = c.asNobody ? AsNobody(false) : std::vector<std::string>{};
+  EXPECT_EQ(RunWriter(runner, {file.string(), "write", "load", "db", "0"}), 0);
+
+  struct stat after {};
+  ::stat(file.c_str(), &after);
+  EXPECT_EQ(after.st_ino != before.st_ino, c.replaced) << "not the expected way of writing";
+  EXPECT_EQ(Attributes(file), attributes);
+  EXPECT_EQ(OwnerOf(file), owner);
+  EXPECT_EQ(Read(file), "[load]\r\nlng=eng\r\ndb=0\r\n");
+  // The user the list lets write still may.
+  EXPECT_EQ(RunWriter(AsNobody(false), {file.string(), "write", "load", "db", "2"}) == 0,
+            c.asNobody || c.attribute == std::string("system.posix_acl_access"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AttributeTest, ::testing::ValuesIn(kAttributeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace palvero::posix

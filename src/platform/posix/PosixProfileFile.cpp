@@ -2,20 +2,26 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <system_error>
+#include <thread>
 
 namespace palvero::posix {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-// Times closer than this to the moment of reading cannot tell a later change of the file.
-constexpr time_t kRacySeconds = 2;
-// Attempts at locking a file that writers keep replacing while this one waits for it.
-constexpr int kLockAttempts = 1000;
+// The pause between two tries at a lock that another process holds: short at first, for the
+// Java side's quick changes, then longer while the lock stays held.
+constexpr Clock::duration kFirstPause = std::chrono::microseconds(500);
+constexpr Clock::duration kLongestPause = std::chrono::milliseconds(10);
 
 class Fd {
  public:
@@ -38,21 +44,6 @@ class Fd {
   int fd_;
 };
 
-// A whole-file lock of the open file description: it conflicts with the POSIX record locks of
-// other processes (Java's FileChannel.lock) and with other descriptions' locks in this one.
-// False when the file system has no locks; the caller goes on without.
-bool LockWhole(int fd, short type) {
-  struct flock lock {};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;  // to the end, however far the file grows
-  while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
-}
-
 bool ReadAll(int fd, off_t sizeHint, std::string& out) {
   out.clear();
   out.reserve(sizeHint > 0 ? static_cast<size_t>(sizeHint) : 0);
@@ -68,28 +59,98 @@ bool ReadAll(int fd, off_t sizeHint, std::string& out) {
   }
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+using Watch = const PosixProfileFile::StepWatch&;
+
+void Record(Watch watch, const char* step) {
+  if (watch) watch(step);
+}
+
+// Writes head and then tail from the start of the file, in one call where the system allows.
+bool WriteAll(int fd, std::string_view head, std::string_view tail, const char* step, Watch steps) {
+  off_t offset = 0;
+  while (!head.empty() || !tail.empty()) {
+    iovec pieces[2] = {{const_cast<char*>(head.data()), head.size()},
+                       {const_cast<char*>(tail.data()), tail.size()}};
+    ssize_t n = ::pwritev(fd, pieces, 2, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    done += static_cast<size_t>(n);
+    offset += n;
+    size_t fromHead = std::min(static_cast<size_t>(n), head.size());
+    head.remove_prefix(fromHead);
+    tail.remove_prefix(static_cast<size_t>(n) - fromHead);
   }
+  Record(steps, step);
   return true;
 }
 
-bool Sync(int fd) {
+bool Sync(int fd, const char* step, Watch steps) {
   while (::fsync(fd) != 0) {
     if (errno != EINTR) return false;
   }
+  Record(steps, step);
   return true;
 }
 
 // A rename is durable once the folder that holds the name is.
-void SyncFolder(const fs::path& folder) {
+void SyncFolder(const fs::path& folder, Watch steps) {
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) Sync(dir.get());
+  if (dir.get() >= 0) Sync(dir.get(), "fsync folder", steps);
+}
+
+// The names of the extended attributes of fd that this process can see; none where the file
+// system keeps none. False when they cannot be listed.
+bool AttributeNames(int fd, std::vector<std::string>& names) {
+  names.clear();
+  for (;;) {
+    ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    std::string list(static_cast<size_t>(size), '\0');
+    ssize_t got = ::flistxattr(fd, list.data(), list.size());
+    if (got < 0 && errno == ERANGE) continue;  // one was added meanwhile
+    if (got < 0) return false;
+    list.resize(static_cast<size_t>(got));
+    for (size_t start = 0; start < list.size();) {
+      size_t end = list.find('\0', start);
+      if (end == std::string::npos) end = list.size();
+      if (end > start) names.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+    return true;
+  }
+}
+
+bool AttributeValue(int fd, const std::string& name, std::string& value) {
+  for (;;) {
+    ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+    if (size < 0) return false;
+    value.assign(static_cast<size_t>(size), '\0');
+    ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+    if (got < 0 && errno == ERANGE) continue;
+    if (got < 0) return false;
+    value.resize(static_cast<size_t>(got));
+    return true;
+  }
+}
+
+// Gives `to` exactly the extended attributes of `from`: the access control list, user.*
+// attributes and the security label are carried, and what `to` took from its folder (a default
+// access control list) goes. False when one cannot be read, set or removed.
+bool CarryAttributes(int from, int to) {
+  std::vector<std::string> names;
+  std::vector<std::string> present;
+  if (!AttributeNames(from, names) || !AttributeNames(to, present)) return false;
+  for (const std::string& name : present) {
+    if (std::find(names.begin(), names.end(), name) == names.end() &&
+        ::fremovexattr(to, name.c_str()) != 0)
+      return false;
+  }
+  std::string value;
+  for (const std::string& name : names) {
+    if (!AttributeValue(from, name, value) ||
+        ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
+      return false;
+  }
+  return true;
 }
 
 bool IdentityOf(int fd, struct stat& st) { return ::fstat(fd, &st) == 0; }
@@ -110,12 +171,59 @@ bool PosixProfileFile::Identity::operator==(const Identity& o) const {
          ctime.tv_nsec == o.ctime.tv_nsec;
 }
 
-PosixProfileFile::PosixProfileFile(PathMap paths) : paths_(std::move(paths)) {}
+PosixProfileFile::PosixProfileFile(PathMap paths) : PosixProfileFile(std::move(paths), Waits{}) {}
+
+PosixProfileFile::PosixProfileFile(PathMap paths, Waits waits)
+    : paths_(std::move(paths)), waits_(waits) {}
 
 PosixProfileFile::~PosixProfileFile() { Unlock(); }
 
-bool PosixProfileFile::Refresh(const fs::path& file, int fd, const Identity& identity) {
-  if (!cache_.file.empty() && cache_.file == file && cache_.identity == identity && !cache_.racy)
+void PosixProfileFile::Note(const char* step) const { Record(watch_, step); }
+
+PosixProfileFile::LockWait PosixProfileFile::WaitForLock(int fd, short type, const fs::path& file,
+                                                         std::chrono::milliseconds patience,
+                                                         bool progressCounts) {
+  // An open file description lock over the whole file: it conflicts with the POSIX record locks
+  // of other processes (Java's FileChannel.lock) and with other descriptions' locks in this one.
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end, however far the file grows
+  Clock::time_point deadline = Clock::now() + patience;
+  Clock::duration pause = kFirstPause;
+  std::optional<Identity> seen;
+  for (;;) {
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+      Note(type == F_RDLCK ? "lock shared" : "lock");
+      return LockWait::Held;
+    }
+    if (errno == EINTR) continue;
+    // A file system without locks: the caller goes on without.
+    if (errno != EAGAIN && errno != EACCES) return LockWait::NoLocks;
+    if (progressCounts) {
+      // The holder makes progress while the file the name names changes: written in place,
+      // or replaced by another file.
+      struct stat st {};
+      if (::stat(file.c_str(), &st) == 0) {
+        Identity now = Identity::Of(st);
+        if (seen && !(now == *seen)) {
+          deadline = Clock::now() + patience;
+          pause = kFirstPause;
+        }
+        seen = now;
+      }
+    }
+    if (Clock::now() >= deadline) return LockWait::GaveUp;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, kLongestPause);
+  }
+}
+
+bool PosixProfileFile::Refresh(const fs::path& file, int fd, const Identity& identity,
+                               bool locked) {
+  if (identity.size > kCachedFileBytes && cache_.file == file && cache_.identity == identity &&
+      !cache_.racy)
     return true;
   cache_ = Cache{};  // the old content goes before the new one is read
   std::string bytes;
@@ -126,7 +234,8 @@ bool PosixProfileFile::Refresh(const fs::path& file, int fd, const Identity& ide
   settled.tv_sec -= kRacySeconds;
   cache_.file = file;
   cache_.identity = identity;
-  cache_.racy = !Later(settled, identity.ctime) || !Later(settled, identity.mtime);
+  // What was read without the lock may be part of a write: it is not kept.
+  cache_.racy = !locked || !Later(settled, identity.ctime) || !Later(settled, identity.mtime);
   cache_.doc = ini::Document::Parse(std::move(bytes));
   ++parses_;
   return true;
@@ -143,13 +252,13 @@ std::string PosixProfileFile::GetString(const std::string& section, const std::s
   if (fd.get() < 0 || !IdentityOf(fd.get(), st) || !S_ISREG(st.st_mode))
     return ini::Lookup(ini::Document(), section, key, def, capacity);
   // The file this process has locked for its writes, whatever name the path gives it: its lock
-  // would make the shared one wait for ever.
+  // would make the shared one wait.
   if (locked_ && st.st_dev == locked_->identity.dev && st.st_ino == locked_->identity.ino)
     return ini::Lookup(locked_->doc, section, key, def, capacity);
-  // The shared lock waits for a writer that writes in place; the times are taken under it.
-  LockWhole(fd.get(), F_RDLCK);
-  if (!IdentityOf(fd.get(), st) ||
-      !Refresh(file, fd.get(), Identity::Of(st)))
+  // The shared lock waits for a writer that writes in place, for a short while: then the file
+  // is read as it is, as Windows' profile functions read it. The times are taken under it.
+  bool locked = WaitForLock(fd.get(), F_RDLCK, file, waits_.read, false) == LockWait::Held;
+  if (!IdentityOf(fd.get(), st) || !Refresh(file, fd.get(), Identity::Of(st), locked))
     return ini::Lookup(ini::Document(), section, key, def, capacity);
   return ini::Lookup(cache_.doc, section, key, def, capacity);
 }
@@ -162,7 +271,9 @@ bool PosixProfileFile::Lock(const std::string& path) {
     file = fs::canonical(file, ec);
     if (ec) return false;
   }
-  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+  // Each round that finds the file replaced saw another writer's progress: it starts the
+  // patience again, so a writer is not refused while others write.
+  for (;;) {
     bool created = false;
     Fd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));
     if (fd.get() < 0) {
@@ -180,7 +291,8 @@ bool PosixProfileFile::Lock(const std::string& path) {
     if (!IdentityOf(fd.get(), st) || !S_ISREG(st.st_mode)) return false;
     // The read-only attribute: a file that nobody may write is refused to root as well.
     if (!created && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
-    LockWhole(fd.get(), F_WRLCK);
+    // A file this writer made and another holds is that other's now: it stays.
+    if (WaitForLock(fd.get(), F_WRLCK, file, waits_.write, true) == LockWait::GaveUp) return false;
     // Another writer may have replaced the file while this one waited: then the lock is on a
     // file that is no longer there, and the current one is taken instead.
     struct stat now {};
@@ -188,7 +300,7 @@ bool PosixProfileFile::Lock(const std::string& path) {
         now.st_ino != st.st_ino)
       continue;
     Identity identity = Identity::Of(st);
-    if (!Refresh(file, fd.get(), identity)) return false;
+    if (!Refresh(file, fd.get(), identity, true)) return false;
     locked_.emplace();
     locked_->path = path;
     locked_->file = file;
@@ -204,7 +316,6 @@ bool PosixProfileFile::Lock(const std::string& path) {
     ClearTemporaries();
     return true;
   }
-  return false;
 }
 
 void PosixProfileFile::ClearTemporaries() const {
@@ -230,20 +341,23 @@ PosixProfileFile::Outcome PosixProfileFile::Replace(const std::string& bytes, Id
     ::unlink(temp.c_str());
     return outcome;
   };
-  if (!WriteAll(fd.get(), bytes)) return discard(Outcome::Failed);
+  if (!WriteAll(fd.get(), bytes, {}, "write temporary", watch_)) return discard(Outcome::Failed);
   // Owner and group first: changing them clears the set-id bits, which the mode then restores.
+  // The mode comes last, so that an access control list carried before it cannot change it.
   struct stat st {};
   if (!IdentityOf(fd.get(), st)) return discard(Outcome::Failed);
   if ((st.st_uid != l.uid || st.st_gid != l.gid) && ::fchown(fd.get(), l.uid, l.gid) != 0)
     return discard(Outcome::NotHere);
+  if (!CarryAttributes(l.fd, fd.get())) return discard(Outcome::NotHere);
   if (::fchmod(fd.get(), l.mode) != 0) return discard(Outcome::NotHere);
-  if (!Sync(fd.get())) return discard(Outcome::Failed);
+  if (!Sync(fd.get(), "fsync temporary", watch_)) return discard(Outcome::Failed);
   if (::rename(temp.c_str(), l.file.c_str()) != 0) {
     // A sticky folder lets only the file's owner replace it.
     bool refused = errno == EACCES || errno == EPERM;
     return discard(refused ? Outcome::NotHere : Outcome::Failed);
   }
-  SyncFolder(l.file.parent_path());
+  Note("rename");
+  SyncFolder(l.file.parent_path(), watch_);
   if (IdentityOf(fd.get(), st))
     written = Identity::Of(st);
   return Outcome::Done;
@@ -252,13 +366,31 @@ PosixProfileFile::Outcome PosixProfileFile::Replace(const std::string& bytes, Id
 bool PosixProfileFile::WriteInPlace(const std::string& bytes, Identity& written) {
   const int fd = locked_->fd;
   const off_t size = static_cast<off_t>(bytes.size());
+  const off_t before = locked_->identity.size;
   // The room is taken before the first byte changes, so that a full disk leaves the file as it
-  // was; a file system that cannot reserve room goes on without.
-  if (size > locked_->identity.size) {
-    int reserved = ::posix_fallocate(fd, 0, size);
-    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) return false;
+  // was; the size stays, so a writer killed later leaves no zeros at the end. A file system that
+  // cannot reserve room goes on without.
+  if (size > before) {
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0)
+      Note("reserve");
+    else if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
+      return false;
   }
-  if (!WriteAll(fd, bytes) || ::ftruncate(fd, size) != 0 || !Sync(fd)) return false;
+  // A shorter content is followed by line ends up to the old length, in the same write: a
+  // writer killed before the cut leaves the new content and blank lines, which read as the new.
+  std::string filler;
+  if (size < before) {
+    if (locked_->doc.encoding() == ini::Document::Encoding::Utf16Le) {
+      filler.assign(static_cast<size_t>(before - size), '\0');
+      for (size_t i = 0; i < filler.size(); i += 2) filler[i] = '\n';
+    } else {
+      filler.assign(static_cast<size_t>(before - size), '\n');
+    }
+  }
+  if (!WriteAll(fd, bytes, filler, "write in place", watch_)) return false;
+  if (::ftruncate(fd, size) != 0) return false;
+  Note("cut");
+  if (!Sync(fd, "fsync file", watch_)) return false;
   struct stat st {};
   if (IdentityOf(fd, st)) written = Identity::Of(st);
   return true;

@@ -1,30 +1,43 @@
 // The INI profile functions on Linux: the portable INI engine (IniFile.h) on the native path
-// that the drive map gives for the program's path. The file holds UTF-8 text, which is what the
-// Java side reads and writes as well (or UTF-16LE when the file begins with that byte-order
-// mark).
+// that the drive map gives for the program's path. The file holds UTF-8 text (or UTF-16LE when
+// the file begins with that byte-order mark).
 //
 // The file is shared with the Java side and, in shared installations, between users; a write
 // behaves as WritePrivateProfileStringA does on Windows:
 // - it is allowed exactly when the user may write the file (or create it in its folder); a file
 //   without any write bit is refused even to root, as Windows refuses a read-only file;
-// - the file keeps its owner, group and mode whoever writes it: the new content replaces the
-//   file by a rename where the folder allows it and the replacement can take the owner, group
-//   and mode, and is written into the file in place otherwise;
+// - the file keeps its owner, group, mode and the extended attributes the writer can see (access
+//   control lists, user.*, the security label) whoever writes it: the new content replaces the
+//   file by a rename where the folder allows it and the replacement can take all of them, and is
+//   written into the file in place otherwise;
 // - writers take a whole-file lock (an open file description lock, which conflicts with the
-//   POSIX record locks that Java's FileChannel.lock takes), so no writer's update is lost;
-//   readers take the shared lock; a writer that holds the lock removes the temporary files a
-//   killed writer left behind;
-// - a write is whole on disk (fsync of the file and its folder) before it returns, and a
-//   reader never sees part of one.
-// The parsed file is kept between calls and read again only when the file changed (another
-// inode, size, or time).
+//   POSIX record locks that Java's FileChannel.lock takes) and check that the locked file is
+//   still the one the name names, so no writer's update is lost; readers take the shared lock;
+//   a writer that holds the lock removes the temporary files a killed writer left behind;
+// - the waits are bounded: a read waits for the lock at most Waits::read and then reads the
+//   file as it is; a write waits until the holder has made no progress (the file the name names
+//   unchanged) for Waits::write, and is then refused;
+// - a write is on disk (fsync of the file, and of its folder after a rename) before it returns.
+//   A reader under the lock never sees part of a write. A rename leaves the old or the new file
+//   whole after a kill or a power loss. A write in place (reserve, write, cut, flush) killed
+//   midway leaves the new content's first part followed by the old content's rest (a shorter
+//   content is first padded with line ends to the old length, so a kill before the cut leaves
+//   the new content and blank lines); after a power loss before its flush, any page of the file
+//   may be old or new.
+// A file of at most kCachedFileBytes is read and parsed at every access. A larger one is kept
+// parsed and read again only when its inode, size or times differ, or when its times were less
+// than kRacySeconds older than the reader's clock when it was read.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <ctime>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/IniFile.h"
 #include "platform/PathMap.h"
@@ -34,7 +47,19 @@ namespace palvero::posix {
 
 class PosixProfileFile : public ProfileFile {
  public:
+  // How long a read and a write wait for the lock (see above).
+  struct Waits {
+    std::chrono::milliseconds read{1000};
+    std::chrono::milliseconds write{10000};
+  };
+  // Files up to this size are never kept between accesses (the real one is about 1 KB).
+  static constexpr off_t kCachedFileBytes = 64 * 1024;
+  // A file whose times are closer than this to the reader's clock is read again at the next
+  // access: its times cannot tell a later change in the same clock step.
+  static constexpr time_t kRacySeconds = 3;
+
   explicit PosixProfileFile(PathMap paths);
+  PosixProfileFile(PathMap paths, Waits waits);
   ~PosixProfileFile() override;
   PosixProfileFile(const PosixProfileFile&) = delete;
   PosixProfileFile& operator=(const PosixProfileFile&) = delete;
@@ -51,6 +76,11 @@ class PosixProfileFile : public ProfileFile {
 
   // How many times a file was read and parsed, for the tests and the measuring program.
   uint64_t ParseCount() const { return parses_; }
+  // Called after each step that takes a lock or reaches the disk, in order ("lock", "write
+  // temporary", "fsync temporary", "rename", "fsync folder", ...), for the tests that hold their
+  // order and look at the file between them; an empty function stops it.
+  using StepWatch = std::function<void(const char* step)>;
+  void WatchSteps(StepWatch watch) { watch_ = std::move(watch); }
 
  private:
   // What tells that a file changed: its inode and its size and times.
@@ -92,7 +122,14 @@ class PosixProfileFile : public ProfileFile {
     bool changed = false;
   };
   enum class Outcome { Done, Failed, NotHere };
+  enum class LockWait { Held, NoLocks, GaveUp };
 
+  // Takes the whole-file lock of type F_RDLCK or F_WRLCK on fd, trying again after short pauses
+  // while another process holds it. Gives up after patience; with progressCounts, the patience
+  // starts again whenever the file that `file` names changes.
+  LockWait WaitForLock(int fd, short type, const std::filesystem::path& file,
+                       std::chrono::milliseconds patience, bool progressCounts);
+  void Note(const char* step) const;
   // Opens, locks and loads the file for writing; false when the write is refused.
   bool Lock(const std::string& path);
   // Writes the locked file when it changed and lets it go. False when the write failed.
@@ -103,11 +140,14 @@ class PosixProfileFile : public ProfileFile {
   Outcome Replace(const std::string& bytes, Identity& written);
   bool WriteInPlace(const std::string& bytes, Identity& written);
   void ClearTemporaries() const;
-  // Makes the cache hold the content of the open file fd; reads it only when it changed. False
-  // when it could not be read.
-  bool Refresh(const std::filesystem::path& file, int fd, const Identity& identity);
+  // Makes the cache hold the content of the open file fd; reads it only when it is large and
+  // unchanged. locked: read under the lock (else it is not kept). False when it could not be
+  // read.
+  bool Refresh(const std::filesystem::path& file, int fd, const Identity& identity, bool locked);
 
   PathMap paths_;
+  Waits waits_;
+  StepWatch watch_;
   Cache cache_;
   std::optional<Locked> locked_;
   bool group_ = false;  // a group of writes is open

@@ -2,7 +2,9 @@
 // tests can run a write as another user (setpriv), run two writers at once, or kill a writer.
 //   profile_writer <file> write <section> <key> <value>   one write; exit 0 when written
 //   profile_writer <file> keys <prefix> <count>           [w] <prefix>1=1 ... one write each
-//   profile_writer <file> publish <first> <count>          cycles first.. of 25 keys in one group
+//   profile_writer <file> publish <first> <count>          cycles first.. of 25 keys in one group;
+//                                                          cycle c writes c followed by c % 5 dots,
+//                                                          so that the file grows and shrinks
 // Exit 0 when every write was done, 1 when one was refused, 2 on bad arguments.
 #include <cstdlib>
 #include <string>
@@ -30,7 +32,8 @@ int main(int argc, char** argv) {
     for (long cycle = first; count < 0 || cycle < first + count; ++cycle) {
       profile.BeginWrites();
       for (int k = 1; k <= 25; ++k) {
-        if (profile.WriteString("p", "k" + std::to_string(k), std::to_string(cycle), file) != 1)
+        const std::string value = std::to_string(cycle) + std::string(cycle % 5, '.');
+        if (profile.WriteString("p", "k" + std::to_string(k), value, file) != 1)
           return 1;
       }
       if (profile.EndWrites() != 1) return 1;
