@@ -2,14 +2,12 @@
 // PALVERO_STANDIN_LOG names, so that a test sees every command line exactly as the launcher
 // handed it to CreateProcessW:
 //   <program>|<command line>
-//   argv|<program>|<argument 1>|<argument 2>...   the arguments as the system splits the line
 //   folder|<program>|<current folder>
+// and the Java stand-ins also
+//   argv|<program>|<argument 1>|<argument 2>...   the arguments as the system splits the line
 #pragma once
 
-// clang-format off
 #include <windows.h>
-#include <shellapi.h>  // needs windows.h first
-// clang-format on
 
 #include <string>
 
@@ -36,7 +34,7 @@ inline void AppendLine(const std::string& text) {
   const std::wstring log = Environment(L"PALVERO_STANDIN_LOG");
   if (log.empty()) return;
   const std::string line = text + "\n";
-  // Several stand-ins may write at once: each line goes in with one appending write.
+  // Several stand-ins may write at once: each text goes in with one appending write.
   HANDLE file = CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
@@ -45,19 +43,14 @@ inline void AppendLine(const std::string& text) {
   CloseHandle(file);
 }
 
-// The first line last, so that a test that sees it sees the others too.
-inline void AppendToLog(const char* program) {
+// The command line first, then the current folder and the caller's further lines, in one write:
+// a program's lines stay together, and the first comes as early as the program can write it.
+inline void AppendToLog(const char* program, const std::string& more = {}) {
   const std::string name(program);
-  int count = 0;
-  wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::string split = "argv|" + name;
-  for (int i = 1; i < count; ++i) split += "|" + Utf8(args[i]);
-  LocalFree(args);
-  AppendLine(split);
   wchar_t folder[MAX_PATH];
   const DWORD n = GetCurrentDirectoryW(MAX_PATH, folder);
-  AppendLine("folder|" + name + "|" + Utf8(std::wstring(folder, n < MAX_PATH ? n : 0)));
-  AppendLine(name + "|" + Utf8(GetCommandLineW()));
+  AppendLine(name + "|" + Utf8(GetCommandLineW()) + "\nfolder|" + name + "|" +
+             Utf8(std::wstring(folder, n < MAX_PATH ? n : 0)) + more);
 }
 
 }  // namespace standin
