@@ -1,4 +1,4 @@
-// The INI profile functions (GetPrivateProfileStringA, WritePrivateProfileStringA). Paths are in
+// The INI profile functions (GetPrivateProfileString, WritePrivateProfileString). Paths are in
 // the program's own form ("c:\dir\Palvero.ini"); texts are the program's UTF-8 texts and are
 // converted by the platform.
 #pragma once

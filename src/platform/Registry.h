@@ -1,4 +1,4 @@
-// The registry functions the program uses (RegOpenKeyExA, RegQueryValueExA, RegCloseKey).
+// The registry functions the program uses (RegOpenKeyEx, RegQueryValueEx, RegCloseKey).
 #pragma once
 
 #include <cstdint>
@@ -36,10 +36,10 @@ class Registry {
                             RegKey& key) = 0;
   // RegQueryValueExA. With data null: reports the value's type and the size of its data in
   // bytes (a text's terminating zero included). With data: reads at most byteCount bytes into
-  // *data and sets byteCount to the number written. Text data comes back as program text, one
-  // byte per character of the system code page counted in byteCount; a REG_DWORD as its four
-  // bytes, low byte first. Returns 0 or the platform's error code (ERROR_MORE_DATA when
-  // byteCount is too small).
+  // *data and sets byteCount to the number written. Text data comes back as program text and is
+  // counted in characters, one for each character of the text (its terminating zero included),
+  // whatever its encoding in the store; a REG_DWORD as its four bytes, low byte first. Returns 0 or
+  // the platform's error code (ERROR_MORE_DATA when byteCount is too small).
   virtual int32_t QueryValueEx(RegKey key, const std::string& valueName, uint32_t& type,
                                std::string* data, uint32_t& byteCount) = 0;
   virtual int32_t CloseKey(RegKey key) = 0;

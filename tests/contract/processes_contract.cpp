@@ -58,12 +58,20 @@ TEST_F(ProcessesContract, WaitReturnsOnlyOnceTheProcessHasEnded) {
   EXPECT_EQ(ReadText(report), "done");
 }
 
+// A wait for a process that has ended and been waited for, or for the id 0, returns without
+// waiting for anything else: a program still running meanwhile is still running afterwards.
 TEST_F(ProcessesContract, WaitForAProcessThatHasGoneReturnsAtOnce) {
-  uint32_t pid = platform().processes.Start(backend_->HelperCommandLine(0), kSwHide);
+  const std::string late = At("still-running.txt");
+  const uint32_t running = platform().processes.Start(
+      backend_->HelperCommandLine(10000) + " \"" + backend_->ToHelperPath(late) + "\" done",
+      kSwHide);
+  const uint32_t pid = platform().processes.Start(backend_->HelperCommandLine(0), kSwHide);
   platform().processes.WaitForExit(pid);
-  platform().processes.WaitForExit(pid);  // gone now: must not block
+  platform().processes.WaitForExit(pid);  // gone now
   platform().processes.WaitForExit(0);
-  SUCCEED();
+  EXPECT_FALSE(platform().files.FileExists(late)) << "a wait waited for another program";
+  platform().processes.WaitForExit(running);
+  EXPECT_EQ(ReadText(late), "done");
 }
 
 TEST_F(ProcessesContract, ABareNameIsFoundInTheProgramsFolder) {

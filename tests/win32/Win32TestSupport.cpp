@@ -90,6 +90,11 @@ void DeleteRegistryTree(RegKey root, const std::string& subKey) {
   RegDeleteTreeW(Root(root), Widen(subKey).c_str());
 }
 
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 bool DesktopAvailable() {
   HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);

@@ -29,6 +29,9 @@ void DeleteRegistryTree(RegKey root, const std::string& subKey);
 // True when top-level windows can be made (a display is there).
 bool DesktopAvailable();
 
+// Whether the tests run under Wine (its ntdll exports wine_get_version) rather than Windows.
+bool UnderWine();
+
 // A message box as the user saw it.
 struct SeenBox {
   std::string title;

@@ -1,5 +1,5 @@
-// Texts at the "A" boundary: UTF-8 inside, the ANSI code page (Windows-1252 on the machines the
-// launcher serves, and under Wine) at every call.
+// Texts where an 8-bit text is still needed: UTF-8 inside, a code page (the ANSI one: Windows-1252
+// on the machines the launcher serves, and under Wine) outside, never mapped by best fit.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -45,6 +45,36 @@ TEST(AnsiTextTest, TheUnassignedBytesRoundTrip) {
 TEST(AnsiTextTest, ACharacterTheCodePageLacksBecomesAQuestionMark) {
   if (GetACP() != 1252) GTEST_SKIP() << "the system's code page is " << GetACP();
   EXPECT_EQ(ToAcp("\xD0\x96 \xE4\xB8\xAD"), "? ?");  // Cyrillic and Chinese letters
+}
+
+// What a code page lacks becomes its default character, never a look-alike: a best-fit
+// conversion would make "L" of "\u0141", "8" of "\u221E" and a real quotation mark or
+// backslash of their full-width forms, which can split a command line differently.
+TEST(AnsiTextTest, NoCharacterIsMappedToALookAlike) {
+  struct CodePageCase {
+    unsigned codePage;
+    const char* utf8;
+    std::string bytes;
+  };
+  const CodePageCase kCases[] = {
+      {1252, "\xC5\x81\xC3\xB3\x64\xC5\xBA", "?\xF3\x64?"},        // "\u0141\u00F3d\u017A"
+      {1252, "\xE2\x88\x9E", "?"},                                 // U+221E
+      {1252, "a\xEF\xBC\x82\x62\xEF\xBC\xBC", "a?b?"},             // U+FF02, U+FF3C
+      {1252, "\xC3\xA9", "\xE9"},                                  // held: unchanged
+      {1250, "\xC5\x81\xC3\xB3\x64\xC5\xBA", "\xA3\xF3\x64\x9F"},  // held by Central European
+      {1250, "\xEF\xBC\x82", "?"},
+      // UTF-8 as the ANSI code page holds every character as it is.
+      {65001, "\xC5\x81\xC3\xB3\x64\xC5\xBA \xEF\xBC\x82",
+       "\xC5\x81\xC3\xB3\x64\xC5\xBA \xEF\xBC\x82"},
+  };
+  for (const CodePageCase& c : kCases) {
+    EXPECT_EQ(ToCodePage(c.codePage, c.utf8), c.bytes) << c.codePage << " " << c.utf8;
+  }
+}
+
+TEST(AnsiTextTest, WhatTheAnsiCodePageHoldsIsKeptTheRestIsAQuestionMark) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the system's code page is " << GetACP();
+  EXPECT_EQ(AsAcpHoldsIt("\xC5\x81\xC3\xB3\x64\xC5\xBA \xE6\x9D\xB1"), "?\xC3\xB3\x64? ?");
 }
 
 TEST(AnsiTextTest, EmbeddedZerosAreKept) {

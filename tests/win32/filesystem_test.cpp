@@ -212,39 +212,23 @@ TEST_F(FileSystemTest, ListingsLeaveOutHiddenAndSystemEntriesAndKeepDotNames) {
 }
 
 // The pattern is matched by the system's search, not by a matcher of the program's: a long
-// name is also found by its 8.3 name, and "*." means what the system makes of it (on Windows
-// the names without an extension; Wine takes it for "*").
+// name is also found by its 8.3 name, and "*." means what the system makes of it: on Windows the
+// names without an extension, under Wine (which lacks that rule) every name.
 TEST_F(FileSystemTest, WildcardsAreMatchedByTheSystemsSearch) {
   Put(L"README", "r");
   Put(L"notes.txt", "n");
   Mark(Put(L"HIDDEN", "h"), FILE_ATTRIBUTE_HIDDEN);
   std::filesystem::create_directory(folder_ / L"sub");
   const auto longName = Put(L"a rather long file name.html", "l");
-  auto system = [&](const wchar_t* pattern) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder_ / pattern).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-      if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN)))
-        names.push_back(Narrow(found.cFileName));
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-  };
   auto layer = [&](const char* pattern) {
     std::vector<std::string> names = files_.Search(Program(folder_), pattern, false);
     std::sort(names.begin(), names.end());
     return names;
   };
-  const std::vector<std::string> withoutExtension = layer("*.");
-  EXPECT_EQ(withoutExtension, system(L"*."));
-  EXPECT_NE(std::find(withoutExtension.begin(), withoutExtension.end(), "README"),
-            withoutExtension.end());
+  const std::vector<std::string> every{"README", "a rather long file name.html", "notes.txt"};
+  EXPECT_EQ(layer("*."), test::UnderWine() ? every : std::vector<std::string>{"README"});
   EXPECT_EQ(layer("NOTES.TXT"), std::vector<std::string>{"notes.txt"});
-  EXPECT_EQ(layer("*.*"),
-            (std::vector<std::string>{"README", "a rather long file name.html", "notes.txt"}));
+  EXPECT_EQ(layer("*.*"), every);
   const std::string shortName = files_.GetFile(Program(longName)).shortName;
   if (shortName == "a rather long file name.html") GTEST_SKIP() << "the volume keeps no 8.3 names";
   EXPECT_EQ(layer(shortName.c_str()), std::vector<std::string>{"a rather long file name.html"});

@@ -55,6 +55,24 @@ TEST_F(ProcessesTest, AProgramInAFolderWithAnAccentedNameKnowsItsFolder) {
             Narrow(folder.wstring()));
 }
 
+// The command line reaches the program whole: a folder named in no single code page, and
+// full-width quotation marks and backslashes (which a best-fit conversion turns into '"' and
+// '\\') in the folder's name and in the arguments, split by the system into exactly the
+// arguments written.
+TEST_F(ProcessesTest, TheCommandLineReachesTheProgramWhole) {
+  const std::filesystem::path folder =
+      folder_ / L"\u0141\u00F3d\u017A \u6771\u4EAC \uFF02x\uFF3C\uFF02";
+  std::filesystem::create_directory(folder);
+  std::filesystem::copy_file(Reporter(), folder / L"startup_report.exe");
+  const std::string argument = Narrow(L"a\uFF02 b\uFF3C\uFF02c");  // one argument
+  const std::string report =
+      Report(folder / L"startup_report.exe",
+             " arguments \"" + argument + "\" " + Narrow(L"\u221E\uFF02"), kSwHide);
+  // The new process works in the starter's current folder.
+  const std::wstring here = std::filesystem::current_path().wstring();
+  EXPECT_EQ(report, Narrow(here) + "\n" + argument + "\n" + Narrow(L"\u221E\uFF02"));
+}
+
 // The handles of this process that refer to the process with the id, found by looking at
 // every handle value in use.
 int HandlesTo(uint32_t id) {

@@ -40,8 +40,7 @@ TEST_F(RegistryTest, PredefinedKeysAreNamedByTheirThirtyTwoBitNumbers) {
   }
 }
 
-TEST_F(RegistryTest, ATextCountsOneBytePerAnsiCharacterAndComesBackAsProgramText) {
-  if (GetACP() != 1252) GTEST_SKIP() << "the system's code page is " << GetACP();
+TEST_F(RegistryTest, ATextIsCountedInCharactersAndComesBackAsProgramText) {
   test::SetRegistryValue(kHkeyCurrentUser, kKey, "Path", kRegSz, "c:\\Programaci\xC3\xB3n");
   RegKey key = 0;
   ASSERT_EQ(registry_.OpenKeyEx(kHkeyCurrentUser, kKey, kRegistryAccessMask, key), 0);
@@ -53,6 +52,31 @@ TEST_F(RegistryTest, ATextCountsOneBytePerAnsiCharacterAndComesBackAsProgramText
   ASSERT_EQ(registry_.QueryValueEx(key, "Path", type, &data, count), 0);
   EXPECT_EQ(data, std::string("c:\\Programaci\xC3\xB3n\0", 17));
   registry_.CloseKey(key);
+}
+
+// Texts in any language come back whole whatever the system's ANSI code page (on a machine whose
+// code page is UTF-8, a count in bytes would cut a character off; in Windows-1252, Polish and
+// Japanese letters would be lost): the key's path, the value's name and the text.
+TEST_F(RegistryTest, TextsInAnyLanguageAreReadWhole) {
+  const std::string key = std::string(kKey) + "\\\xC5\x81\xC3\xB3\x64\xC5\xBA";
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const Case kCases[] = {
+      {"Caf\xC3\xA9", "Jos\xC3\xA9 Mar\xC3\xAD\x61 N\xC3\xBA\xC3\xB1\x65z"},
+      {"Path",
+       "C:\\U\xC5\xBCytkownicy\\\xC5\x81\xC3\xB3\x64\xC5\xBA \xE6\x9D\xB1\xE4\xBA\xAC\\Quenlo"},
+      {"Quotes", "a\xEF\xBC\x82 b\xEF\xBC\xBC"},
+      {"Emoji", "x\xF0\x9F\x98\x80"},  // a character of two UTF-16 units, last
+      {"Accent", "\xC3\xA9"},
+  };
+  for (const Case& c : kCases)
+    test::SetRegistryValue(kHkeyCurrentUser, key, c.name, kRegSz, c.text);
+  mdlRegistro reader(registry_);
+  for (const Case& c : kCases)
+    EXPECT_EQ(reader.GetRegistryValue(kHkeyCurrentUser, key, c.name), RegistryValue::Text(c.text))
+        << c.name;
 }
 
 // What the reader the probes use gets from the real registry.

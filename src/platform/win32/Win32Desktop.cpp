@@ -84,11 +84,11 @@ int32_t Win32StatusWindow::GetDeviceCaps(int index) {
 }
 
 int32_t Win32StatusWindow::OsPlatform() {
-  OSVERSIONINFOA info{};
+  OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof info;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  if (!GetVersionExA(&info)) throw RuntimeError(kErrObjectRequired, "no platform id");
+  if (!GetVersionExW(&info)) throw RuntimeError(kErrObjectRequired, "no platform id");
 #pragma GCC diagnostic pop
   return static_cast<int32_t>(info.dwPlatformId);
 }
@@ -256,7 +256,7 @@ void Win32Desktop::ShowMessage(const std::string& text, int style,
   const std::string caption = title ? *title : std::string(kApplicationTitle);
   HWND owner = hwnd_ && IsWindowVisible(hwnd_) ? hwnd_ : nullptr;
   const UINT type = MB_OK | (static_cast<UINT>(style) & MB_ICONMASK);
-  MessageBoxA(owner, ToAcp(text).c_str(), ToAcp(caption).c_str(), type);
+  MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), type);
 }
 
 void Win32Desktop::EndProgram() {

@@ -1,7 +1,7 @@
 // The desktop on Win32: frmIcono as a top-level window drawn by this layer (the picture and the
 // two transparent labels painted over it, laid out from their twips at the resolution of the
 // window's monitor and again when it moves to a monitor of another one), its timers as SetTimer
-// timers, the thread's message loop, MessageBoxA and ExitProcess. This layer may hold only code
+// timers, the thread's message loop, MessageBoxW and ExitProcess. This layer may hold only code
 // that is generic to Win32.
 #pragma once
 

@@ -11,18 +11,19 @@ namespace palvero::win32 {
 
 uint32_t Win32Processes::Start(const std::string& commandLine, int showWindow) {
   if (commandLine.empty()) throw RuntimeError(kErrInvalidArgument, "empty command line");
-  const std::string ansi = ToAcp(commandLine);
-  std::vector<char> line(ansi.begin(), ansi.end());  // CreateProcessA may write into it
-  line.push_back('\0');
+  // Whole, in UTF-16: no character of the line is mapped to another on its way to the program.
+  const std::wstring wide = Widen(commandLine);
+  std::vector<wchar_t> line(wide.begin(), wide.end());  // CreateProcessW may write into it
+  line.push_back(L'\0');
 
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = static_cast<WORD>(showWindow);
   PROCESS_INFORMATION process{};
   // No application name: the first word of the line names the program, found by the system's
   // usual search; nothing of the line is interpreted by a shell.
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &process)) {
     const DWORD error = GetLastError();
     const bool notFound = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||

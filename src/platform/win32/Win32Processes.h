@@ -1,5 +1,5 @@
-// Processes on Win32: CreateProcessA with a show-window style and no command interpreter,
-// OpenProcess(SYNCHRONIZE) and WaitForSingleObject(INFINITE).
+// Processes on Win32: CreateProcessW (the command line whole, in UTF-16) with a show-window
+// style and no command interpreter, OpenProcess(SYNCHRONIZE) and WaitForSingleObject(INFINITE).
 //
 // A process started here keeps its handle until a wait takes it over: a short program may end
 // before the wait begins, and its id could then name another process. Handles no wait took are

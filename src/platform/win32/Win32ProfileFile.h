@@ -1,5 +1,8 @@
-// The INI profile functions of kernel32 (GetPrivateProfileStringA, WritePrivateProfileStringA),
-// with every text converted to and from the ANSI code page.
+// The INI profile functions of kernel32 (GetPrivateProfileStringW, WritePrivateProfileStringW).
+// The file's path reaches Windows whole, whatever its characters. The file itself stays in the
+// ANSI code page: Windows writes an existing file without a byte-order mark, and a new one, in
+// that code page. A written text is first reduced to what the code page holds (a character it
+// lacks becomes "?", never a look-alike), so the file holds exactly what the program wrote.
 #pragma once
 
 #include "platform/ProfileFile.h"

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/Text.h"
 #include "platform/win32/AnsiText.h"
 
 namespace palvero::win32 {
@@ -25,17 +27,17 @@ int32_t Win32Registry::OpenKeyEx(RegKey root, const std::string& subKey, uint32_
                                  RegKey& key) {
   key = 0;
   HKEY opened = nullptr;
-  const std::string path = ToAcp(subKey);
+  const std::wstring path = Widen(subKey);
   LONG status;
   if ((samDesired & (KEY_WOW64_32KEY | KEY_WOW64_64KEY)) != 0) {
-    status = RegOpenKeyExA(ToHandle(root), path.c_str(), 0, samDesired, &opened);
+    status = RegOpenKeyExW(ToHandle(root), path.c_str(), 0, samDesired, &opened);
   } else {
     // The launcher was a 32-bit program and saw the 32-bit view (WOW6432Node), where 32-bit
     // installers register: that view first, then the 64-bit one when the key is not there.
-    status = RegOpenKeyExA(ToHandle(root), path.c_str(), 0, samDesired | KEY_WOW64_32KEY, &opened);
+    status = RegOpenKeyExW(ToHandle(root), path.c_str(), 0, samDesired | KEY_WOW64_32KEY, &opened);
     if (status == ERROR_FILE_NOT_FOUND)
       status =
-          RegOpenKeyExA(ToHandle(root), path.c_str(), 0, samDesired | KEY_WOW64_64KEY, &opened);
+          RegOpenKeyExW(ToHandle(root), path.c_str(), 0, samDesired | KEY_WOW64_64KEY, &opened);
   }
   if (status == ERROR_SUCCESS) key = reinterpret_cast<ULONG_PTR>(opened);
   return status;
@@ -43,30 +45,37 @@ int32_t Win32Registry::OpenKeyEx(RegKey root, const std::string& subKey, uint32_
 
 int32_t Win32Registry::QueryValueEx(RegKey key, const std::string& valueName, uint32_t& type,
                                     std::string* data, uint32_t& byteCount) {
-  const std::string name = ToAcp(valueName);
+  const std::wstring name = Widen(valueName);
   DWORD t = 0;
-  DWORD count = byteCount;
+  DWORD bytes = 0;
   if (!data) {
-    const LONG status = RegQueryValueExA(ToHandle(key), name.c_str(), nullptr, &t, nullptr, &count);
+    const LONG status = RegQueryValueExW(ToHandle(key), name.c_str(), nullptr, &t, nullptr, &bytes);
     if (status == ERROR_SUCCESS) {
       type = t;
-      byteCount = count;
+      // A text's size in characters: two bytes each (an odd last byte counts as one more).
+      byteCount = IsText(t) ? (bytes + 1) / 2 : bytes;
     }
     return status;
   }
-  std::vector<BYTE> buffer(count + 1, 0);
-  const LONG status =
-      RegQueryValueExA(ToHandle(key), name.c_str(), nullptr, &t, buffer.data(), &count);
+  // The caller's count is in characters for a text, in bytes otherwise; the buffer is sized for
+  // whichever the value turns out to be.
+  bytes = static_cast<DWORD>(byteCount) * 2;
+  std::vector<BYTE> buffer(bytes + 2, 0);
+  LONG status = RegQueryValueExW(ToHandle(key), name.c_str(), nullptr, &t, buffer.data(), &bytes);
   if (status != ERROR_SUCCESS) return status;
-  type = t;
-  const std::string_view bytes(reinterpret_cast<const char*>(buffer.data()), count);
   if (IsText(t)) {
-    // One byte of the code page per character, so the count stays a character count.
-    *data = FromAcp(bytes);
+    const size_t units = bytes / 2;
+    std::wstring wide(units, L'\0');
+    std::copy_n(buffer.data(), units * 2, reinterpret_cast<BYTE*>(wide.data()));
+    *data = Narrow(wide);
+    // Counted as the reader counts the text's characters: a pair of surrogates is one.
+    byteCount = static_cast<uint32_t>(text::Length(*data));
   } else {
-    *data = std::string(bytes);
+    if (bytes > byteCount) return ERROR_MORE_DATA;
+    *data = std::string(reinterpret_cast<const char*>(buffer.data()), bytes);
+    byteCount = bytes;
   }
-  byteCount = count;
+  type = t;
   return status;
 }
 

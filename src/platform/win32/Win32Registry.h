@@ -1,5 +1,7 @@
-// The registry on Win32: RegOpenKeyExA, RegQueryValueExA and RegCloseKey. The access mask is
-// the caller's; texts cross in the ANSI code page.
+// The registry on Win32: RegOpenKeyExW, RegQueryValueExW and RegCloseKey. The access mask is
+// the caller's. Key paths, value names and texts cross in UTF-16, so no code page takes part:
+// a text is read whole, and its count is in characters (its terminating zero included), one
+// for each UTF-16 unit the registry holds.
 //
 // Both registry views: a mask that names no view (KEY_WOW64_32KEY, KEY_WOW64_64KEY) opens the
 // key in the 32-bit view when it is there, else in the 64-bit view (docs/probes.md).

@@ -15,7 +15,7 @@ namespace {
 
 namespace layout = search_path_layout;
 
-constexpr const char* kClassName = "PalveroSearchPathDialog";
+constexpr const wchar_t* kClassName = L"PalveroSearchPathDialog";
 constexpr int kTwipsPerInch = units::kTwipsPerInch;
 constexpr int kDropDownLines = 8;  // the drive list's drop-down is this many edit heights
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
@@ -52,11 +52,11 @@ constexpr const TwipRect& PlaceOf(int id) {
 
 // The system's dialog font (the stock DEFAULT_GUI_FONT's face) at its point size at `dpi`.
 HFONT MakeDialogFont(int dpi) {
-  LOGFONTA face{};
-  GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face);
+  LOGFONTW face{};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face);
   face.lfHeight = -units::PointsToPixels(kFontPointsHundredths, dpi);
   face.lfWidth = 0;
-  return CreateFontIndirectA(&face);
+  return CreateFontIndirectW(&face);
 }
 
 std::string LowerDrive(std::string path) {
@@ -72,14 +72,14 @@ bool IsBareDrive(const std::string& path) {
 // The full path of a directory as the program shows it: the drive letter in lower case, no
 // trailing "\" except at a drive root.
 std::string FullPath(const std::string& path) {
-  std::string ansi = ToAcp(path);
-  DWORD needed = GetFullPathNameA(ansi.c_str(), 0, nullptr, nullptr);
+  const std::wstring wide = Widen(path);
+  DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (needed == 0) throw RuntimeError(kErrPathNotFound, "path not found");
-  std::string full(needed, '\0');
-  DWORD got = GetFullPathNameA(ansi.c_str(), needed, full.data(), nullptr);
+  std::wstring named(needed, L'\0');
+  DWORD got = GetFullPathNameW(wide.c_str(), needed, named.data(), nullptr);
   if (got == 0 || got >= needed) throw RuntimeError(kErrPathNotFound, "path not found");
-  full.resize(got);
-  full = LowerDrive(FromAcp(full));
+  named.resize(got);
+  std::string full = LowerDrive(Narrow(named));
   if (full.size() > 3 && full.back() == '\\') full.pop_back();
   return full;
 }
@@ -87,7 +87,7 @@ std::string FullPath(const std::string& path) {
 bool IsDirectory(const std::string& path) {
   // No "insert a disk" box from the system for an empty removable drive.
   UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
-  DWORD attributes = GetFileAttributesA(ToAcp(path).c_str());
+  DWORD attributes = GetFileAttributesW(Widen(path).c_str());
   SetErrorMode(previous);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
@@ -117,11 +117,11 @@ std::string Join(const std::string& drive, const std::vector<std::string>& names
 }
 
 std::string WindowText(HWND hwnd) {
-  int length = GetWindowTextLengthA(hwnd);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  int got = GetWindowTextA(hwnd, text.data(), length + 1);
+  int length = GetWindowTextLengthW(hwnd);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  int got = GetWindowTextW(hwnd, text.data(), length + 1);
   text.resize(static_cast<size_t>(std::max(got, 0)));
-  return FromAcp(text);
+  return Narrow(text);
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ void Win32SearchPathDialog::LayOut(const RECT& suggested) {
     HWND control = GetDlgItem(hwnd_, p.id);
     MoveWindow(control, ToPixelsX(p.place.left), ToPixelsY(p.place.top), ToPixelsX(p.place.width),
                ToPixelsY(p.place.height), FALSE);
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   }
   if (old) DeleteObject(old);
   SetWindowIcons(hwnd_, dpiY_, smallIcon_, bigIcon_);
@@ -174,35 +174,35 @@ void Win32SearchPathDialog::Run(SearchPathDialogEvents& events) {
   }
   MSG msg;
   while (!closed_) {
-    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got <= 0) {
       if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));  // for the caller's loop
       break;
     }
-    if (hwnd_ && IsDialogMessageA(hwnd_, &msg)) continue;
+    if (hwnd_ && IsDialogMessageW(hwnd_, &msg)) continue;
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
   }
   events_ = nullptr;
   if (hwnd_) DestroyWindow(hwnd_);
 }
 
 void Win32SearchPathDialog::Create() {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  WNDCLASSEXA wc{};
-  if (!GetClassInfoExA(instance, kClassName, &wc)) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  if (!GetClassInfoExW(instance, kClassName, &wc)) {
     wc = {};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = &WindowProc;
     wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kClassName;
     // The status window's icon, when the program carries it.
-    wc.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_PALVERO), IMAGE_ICON, 0,
+    wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PALVERO), IMAGE_ICON, 0,
                                              0, LR_DEFAULTSIZE | LR_SHARED));
     wc.hIconSm = wc.hIcon;
-    RegisterClassExA(&wc);
+    RegisterClassExW(&wc);
   }
 
   // Made at the system's resolution, then laid out at its own monitor's.
@@ -210,7 +210,7 @@ void Win32SearchPathDialog::Create() {
   const SIZE outer = Frame();
   closed_ = false;
   hwnd_ =
-      CreateWindowExA(kExStyle, kClassName, ToAcp(layout::kTitle).c_str(), kStyle, CW_USEDEFAULT,
+      CreateWindowExW(kExStyle, kClassName, Widen(layout::kTitle).c_str(), kStyle, CW_USEDEFAULT,
                       CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr, instance, this);
   if (!hwnd_) {
     closed_ = true;
@@ -223,27 +223,28 @@ void Win32SearchPathDialog::Create() {
   font_ = MakeDialogFont(dpiY_);
 
   // In tab order.
-  drives_ = Control("COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, PlaceOf(kIdDriveBuscar),
-                    kIdDriveBuscar);
+  drives_ = Control(L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
+                    PlaceOf(kIdDriveBuscar), kIdDriveBuscar);
   folders_ =
-      Control("LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+      Control(L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
               PlaceOf(kIdDirBuscar), kIdDirBuscar);
-  text_ = Control("EDIT", ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP,
+  text_ = Control(L"EDIT", ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP,
                   PlaceOf(kIdPathBuscar), kIdPathBuscar);
-  Control("BUTTON", BS_PUSHBUTTON | WS_TABSTOP, PlaceOf(kIdAceptar), kIdAceptar,
+  Control(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, PlaceOf(kIdAceptar), kIdAceptar,
           layout::kAceptarText);
-  Control("BUTTON", BS_PUSHBUTTON | WS_TABSTOP, PlaceOf(kIdCancelar), kIdCancelar,
+  Control(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, PlaceOf(kIdCancelar), kIdCancelar,
           layout::kCancelarText);
 
   // The drives, and the process's current directory on its drive.
   driveNames_.clear();
   driveDirs_.clear();
-  char buffer[4 * 26 + 2] = {};
-  DWORD length = GetLogicalDriveStringsA(sizeof(buffer), buffer);
-  for (const char* p = buffer; length > 0 && length < sizeof(buffer) && *p; p += lstrlenA(p) + 1) {
-    std::string drive = LowerDrive(std::string(p, 2));
+  wchar_t buffer[4 * 26 + 2] = {};
+  const DWORD capacity = sizeof buffer / sizeof buffer[0];
+  DWORD length = GetLogicalDriveStringsW(capacity, buffer);
+  for (const wchar_t* p = buffer; length > 0 && length < capacity && *p; p += lstrlenW(p) + 1) {
+    std::string drive = LowerDrive(Narrow(std::wstring_view(p, 2)));
     driveNames_.push_back(drive);
-    SendMessageA(drives_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(drive.c_str()));
+    SendMessageW(drives_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(drive).c_str()));
   }
   path_ = FullPath(".");
   driveDirs_[path_.substr(0, 2)] = path_;
@@ -252,24 +253,24 @@ void Win32SearchPathDialog::Create() {
   SetFocus(drives_);
 }
 
-HWND Win32SearchPathDialog::Control(const char* className, DWORD style, const TwipRect& place,
+HWND Win32SearchPathDialog::Control(const wchar_t* className, DWORD style, const TwipRect& place,
                                     int id, const char* text) {
-  HWND control = CreateWindowExA(
-      0, className, ToAcp(text).c_str(), WS_CHILD | WS_VISIBLE | style, ToPixelsX(place.left),
+  HWND control = CreateWindowExW(
+      0, className, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, ToPixelsX(place.left),
       ToPixelsY(place.top), ToPixelsX(place.width), ToPixelsY(place.height), hwnd_,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   return control;
 }
 
 LRESULT CALLBACK Win32SearchPathDialog::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
                                                    LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  auto* self = reinterpret_cast<Win32SearchPathDialog*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
+  auto* self = reinterpret_cast<Win32SearchPathDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
   if (!self->hwnd_) self->hwnd_ = hwnd;
   return self->HandleMessage(message, wParam, lParam);
 }
@@ -309,12 +310,12 @@ LRESULT Win32SearchPathDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY:
       closed_ = true;
       hwnd_ = drives_ = folders_ = text_ = nullptr;
-      SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       return 0;
     default:
       break;
   }
-  return DefWindowProcA(hwnd, message, wParam, lParam);
+  return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 template <typename Handler>
@@ -327,7 +328,7 @@ void Win32SearchPathDialog::Dispatch(Handler handler) {
   try {
     handler(*events_);
   } catch (const std::exception& e) {
-    MessageBoxA(hwnd_, ToAcp(e.what()).c_str(), ToAcp(layout::kTitle).c_str(),
+    MessageBoxW(hwnd_, Widen(e.what()).c_str(), Widen(layout::kTitle).c_str(),
                 MB_OK | MB_ICONERROR);
   }
   if (hwnd_ && hwnd_ == self) {
@@ -352,7 +353,7 @@ void Win32SearchPathDialog::OnDriveChange() {
 }
 
 void Win32SearchPathDialog::OpenSelectedFolder() {
-  LRESULT line = SendMessageA(folders_, LB_GETCURSEL, 0, 0);
+  LRESULT line = SendMessageW(folders_, LB_GETCURSEL, 0, 0);
   if (line == LB_ERR || line < 0 || static_cast<size_t>(line) >= shown_.size()) return;
   std::string path = shown_[static_cast<size_t>(line)].path;
   try {
@@ -361,7 +362,7 @@ void Win32SearchPathDialog::OpenSelectedFolder() {
     MessageBeep(MB_ICONEXCLAMATION);  // the folder went away meanwhile
     FillFolders();
   } catch (const std::exception& e) {
-    MessageBoxA(hwnd_, ToAcp(e.what()).c_str(), ToAcp(layout::kTitle).c_str(),
+    MessageBoxW(hwnd_, Widen(e.what()).c_str(), Widen(layout::kTitle).c_str(),
                 MB_OK | MB_ICONERROR);
   }
 }
@@ -369,7 +370,7 @@ void Win32SearchPathDialog::OpenSelectedFolder() {
 void Win32SearchPathDialog::SelectDrive(const std::string& drive) {
   auto it = std::find(driveNames_.begin(), driveNames_.end(), drive);
   if (it != driveNames_.end() && drives_)
-    SendMessageA(drives_, CB_SETCURSEL, static_cast<WPARAM>(it - driveNames_.begin()), 0);
+    SendMessageW(drives_, CB_SETCURSEL, static_cast<WPARAM>(it - driveNames_.begin()), 0);
   lastDrive_ = drive;
 }
 
@@ -396,23 +397,23 @@ std::vector<Win32SearchPathDialog::Folder> Win32SearchPathDialog::Folders() cons
 
   std::vector<std::string> children;
   std::string pattern = path_ + (path_.back() == '\\' ? "*" : "\\*");
-  WIN32_FIND_DATAA found;
+  WIN32_FIND_DATAW found;
   UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
-  HANDLE search = FindFirstFileA(ToAcp(pattern).c_str(), &found);
+  HANDLE search = FindFirstFileW(Widen(pattern).c_str(), &found);
   SetErrorMode(previous);
   if (search != INVALID_HANDLE_VALUE) {
     do {
       const DWORD a = found.dwFileAttributes;
-      std::string name = FromAcp(found.cFileName);
+      std::string name = Narrow(found.cFileName);
       if ((a & FILE_ATTRIBUTE_DIRECTORY) == 0 || (a & FILE_ATTRIBUTE_HIDDEN) != 0 ||
           (a & FILE_ATTRIBUTE_SYSTEM) != 0 || name == "." || name == "..")
         continue;
       children.push_back(name);
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
   }
   std::sort(children.begin(), children.end(), [](const std::string& a, const std::string& b) {
-    return lstrcmpiA(ToAcp(a).c_str(), ToAcp(b).c_str()) < 0;
+    return lstrcmpiW(Widen(a).c_str(), Widen(b).c_str()) < 0;
   });
   for (const std::string& name : children) {
     std::vector<std::string> below = names;
@@ -426,25 +427,25 @@ std::vector<Win32SearchPathDialog::Folder> Win32SearchPathDialog::Folders() cons
 void Win32SearchPathDialog::FillFolders() {
   if (!folders_) return;
   shown_ = Folders();
-  SendMessageA(folders_, WM_SETREDRAW, FALSE, 0);
-  SendMessageA(folders_, LB_RESETCONTENT, 0, 0);
+  SendMessageW(folders_, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(folders_, LB_RESETCONTENT, 0, 0);
   int current = 0;
   for (size_t i = 0; i < shown_.size(); ++i) {
     const Folder& f = shown_[i];
     std::string line(static_cast<size_t>(f.depth) * 3, ' ');
     line += f.open ? "- " : "+ ";
     line += f.name;
-    SendMessageA(folders_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToAcp(line).c_str()));
+    SendMessageW(folders_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(line).c_str()));
     if (f.open) current = static_cast<int>(i);
   }
-  SendMessageA(folders_, LB_SETCURSEL, static_cast<WPARAM>(current), 0);
-  SendMessageA(folders_, WM_SETREDRAW, TRUE, 0);
+  SendMessageW(folders_, LB_SETCURSEL, static_cast<WPARAM>(current), 0);
+  SendMessageW(folders_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(folders_, nullptr, TRUE);
 }
 
 std::string Win32SearchPathDialog::Drive() {
   if (!drives_) return lastDrive_;
-  LRESULT index = SendMessageA(drives_, CB_GETCURSEL, 0, 0);
+  LRESULT index = SendMessageW(drives_, CB_GETCURSEL, 0, 0);
   if (index == CB_ERR || index < 0 || static_cast<size_t>(index) >= driveNames_.size()) return {};
   return driveNames_[static_cast<size_t>(index)];
 }
@@ -466,7 +467,7 @@ void Win32SearchPathDialog::SetDirPath(const std::string& path) {
 std::string Win32SearchPathDialog::PathText() { return text_ ? WindowText(text_) : std::string(); }
 
 void Win32SearchPathDialog::SetPathText(const std::string& text) {
-  if (text_) SetWindowTextA(text_, ToAcp(text).c_str());
+  if (text_) SetWindowTextW(text_, Widen(text).c_str());
 }
 
 float Win32SearchPathDialog::Width() {

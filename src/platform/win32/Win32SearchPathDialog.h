@@ -1,8 +1,8 @@
 // frmBuscarRuta's window on Win32: a sizable top-level window with a drop-down list of the
-// logical drives (GetLogicalDriveStringsA), a list box of folders, a read-only edit box and two
+// logical drives (GetLogicalDriveStringsW), a list box of folders, a read-only edit box and two
 // push buttons, in the twips of the layout converted at the dots per inch of the window's
 // monitor, again when it moves to a monitor of another resolution. Each drive
-// keeps its own current directory, starting where the system keeps it (GetFullPathNameA of
+// keeps its own current directory, starting where the system keeps it (GetFullPathNameW of
 // "d:"). This layer may hold only code that is generic to Win32.
 #pragma once
 
@@ -49,7 +49,7 @@ class Win32SearchPathDialog final : public SearchPathDialog {
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void Create();
-  HWND Control(const char* className, DWORD style, const TwipRect& place, int id,
+  HWND Control(const wchar_t* className, DWORD style, const TwipRect& place, int id,
                const char* text = "");
   int ToPixelsX(int twips) const;
   int ToPixelsY(int twips) const;

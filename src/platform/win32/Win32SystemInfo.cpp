@@ -12,18 +12,18 @@
 namespace palvero::win32 {
 namespace {
 
-// Calls a "give me the directory" function of the A family, growing the buffer when the
-// function reports that it needs more.
+// Calls a "give me the directory" function, growing the buffer when the function reports that it
+// needs more.
 template <typename Call>
 std::string DirectoryFrom(Call call) {
-  std::vector<char> buffer(MAX_PATH + 1, '\0');
+  std::vector<wchar_t> buffer(MAX_PATH + 1, L'\0');
   UINT n = call(buffer.data(), static_cast<UINT>(buffer.size()));
   if (n >= buffer.size()) {
-    buffer.assign(n + 1, '\0');
+    buffer.assign(n + 1, L'\0');
     n = call(buffer.data(), static_cast<UINT>(buffer.size()));
     if (n >= buffer.size()) n = 0;
   }
-  return FromAcp(std::string_view(buffer.data(), n));
+  return Narrow(std::wstring_view(buffer.data(), n));
 }
 
 }  // namespace
@@ -45,11 +45,13 @@ std::string Win32SystemInfo::ProgramDirectory() {
 }
 
 std::string Win32SystemInfo::SystemDirectory() {
-  return DirectoryFrom([](char* buffer, UINT size) { return GetSystemDirectoryA(buffer, size); });
+  return DirectoryFrom(
+      [](wchar_t* buffer, UINT size) { return GetSystemDirectoryW(buffer, size); });
 }
 
 std::string Win32SystemInfo::WindowsDirectory() {
-  return DirectoryFrom([](char* buffer, UINT size) { return GetWindowsDirectoryA(buffer, size); });
+  return DirectoryFrom(
+      [](wchar_t* buffer, UINT size) { return GetWindowsDirectoryW(buffer, size); });
 }
 
 MemoryStatus Win32SystemInfo::GlobalMemoryStatus() {
@@ -66,12 +68,12 @@ MemoryStatus Win32SystemInfo::GlobalMemoryStatus() {
 }
 
 uint32_t Win32SystemInfo::VolumeSerialNumber(const std::string& root) {
-  const std::string ansiRoot = ToAcp(root);
-  char volumeName[256] = {};
-  char fileSystemName[256] = {};
+  const std::wstring wideRoot = Widen(root);
+  wchar_t volumeName[MAX_PATH + 1] = {};
+  wchar_t fileSystemName[MAX_PATH + 1] = {};
   DWORD serial = 0, maxComponent = 0, flags = 0;
-  if (!GetVolumeInformationA(ansiRoot.c_str(), volumeName, sizeof volumeName, &serial,
-                             &maxComponent, &flags, fileSystemName, sizeof fileSystemName))
+  if (!GetVolumeInformationW(wideRoot.c_str(), volumeName, MAX_PATH + 1, &serial, &maxComponent,
+                             &flags, fileSystemName, MAX_PATH + 1))
     return 0;
   return serial;
 }

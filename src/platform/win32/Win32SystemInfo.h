@@ -1,5 +1,5 @@
-// Facts about the machine on Win32: the running program's directory, GetSystemDirectoryA,
-// GetWindowsDirectoryA, GlobalMemoryStatusEx and GetVolumeInformationA.
+// Facts about the machine on Win32: the running program's directory, GetSystemDirectoryW,
+// GetWindowsDirectoryW, GlobalMemoryStatusEx and GetVolumeInformationW.
 #pragma once
 
 #include "platform/SystemInfo.h"

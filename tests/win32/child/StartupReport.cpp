@@ -1,7 +1,9 @@
 // A child program for the Win32 layer's tests: `startup_report <report> [directory]` writes to
 // the report (a path, UTF-8 on the command line) what it was started with:
 //   uses-show-window=<0|1> show=<wShowWindow>     from its STARTUPINFO
-// or, with "directory", the running program's folder as the layer reports it.
+// or, with "directory", the running program's folder as the layer reports it; or, with
+// "arguments", its current folder on the first line and then each argument after "arguments" on
+// a line of its own, as the system splits the command line.
 // clang-format off
 #include <windows.h>
 #include <shellapi.h>  // needs windows.h first
@@ -19,6 +21,11 @@ int main() {
   std::string text;
   if (count >= 3 && std::wstring(args[2]) == L"directory") {
     text = palvero::win32::Win32SystemInfo().ProgramDirectory();
+  } else if (count >= 3 && std::wstring(args[2]) == L"arguments") {
+    wchar_t current[MAX_PATH];
+    const DWORD n = GetCurrentDirectoryW(MAX_PATH, current);
+    text = palvero::win32::Narrow(std::wstring_view(current, n < MAX_PATH ? n : 0));
+    for (int i = 3; i < count; ++i) text += "\n" + palvero::win32::Narrow(args[i]);
   } else {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

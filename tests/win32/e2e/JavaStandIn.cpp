@@ -47,8 +47,10 @@ bool Has(const std::vector<std::wstring>& args, const wchar_t* word) {
 }  // namespace
 
 int main() {
-  standin::AppendToLog(STANDIN_NAME);
   const std::vector<std::wstring> args = Arguments();
+  std::string split = "\nargv|" STANDIN_NAME;
+  for (size_t i = 1; i < args.size(); ++i) split += "|" + standin::Utf8(args[i]);
+  standin::AppendToLog(STANDIN_NAME, split);
   if (args.size() <= 1) return 0;  // "java" alone: the runtime can be started
   const DWORD delay =
       static_cast<DWORD>(_wtoi(standin::Environment(L"PALVERO_STANDIN_DELAY_MS", L"800").c_str()));

@@ -1,5 +1,6 @@
 // Palvero.exe: a GUI-subsystem program that builds the Win32 platform and runs the launcher on
 // it. It takes no command-line arguments.
+#include <objbase.h>
 #include <windows.h>
 
 #include <exception>
@@ -9,11 +10,22 @@
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
                    int /*show*/) {
+  // While the launcher waits for a program it started, its one thread takes no messages. Windows
+  // would then, after five seconds, put a "Not Responding" ghost in the status window's place,
+  // whose close box ends the launcher mid-start; the status window refuses every close until the
+  // launcher allows it, so no ghost is made. Called before the first window.
+  DisableProcessWindowsGhosting();
+  // The shell's file information (SHGetFileInfoW) needs COM on the calling thread; the program's
+  // one thread is a single-threaded apartment, for the whole run.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  int result = 1;
   try {
     palvero::win32::Win32Platform machine({}, palvero::win32::Win32Trace::TargetFromEnvironment());
-    return palvero::RunLauncher(machine.platform());
+    result = palvero::RunLauncher(machine.platform());
   } catch (const std::exception&) {
     // Nothing is left to tell the user with: the launcher shows its own failures.
-    return 1;
+    result = 1;
   }
+  if (SUCCEEDED(com)) CoUninitialize();
+  return result;
 }
