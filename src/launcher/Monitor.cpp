@@ -16,17 +16,6 @@ namespace {
 constexpr uint8_t kFailureTick = 5;
 constexpr uint8_t kGiveUpAfterTick = 7;
 
-const char* const kJreIncompatibleText =
-    "Current version JRE not compatible.\r\n"
-    "Miravel requires JRE 1.3 or higher.\r\n"
-    "Please contact with your System Administrator.";
-const char* const kCannotStartText =
-    "Cannot start the application.\r\n"
-    "Maybe there's an incompatibility between JRE 1.3 or higher and\r\n"
-    "JRE 1.2. To run Miravel you may need to uninstall\r\n"
-    " all JRE's and reinstall again Miravel\r\n"
-    "Please contact with your System Administrator.";
-
 }  // namespace
 
 void frmIcono::tmrApagado_Timer() {

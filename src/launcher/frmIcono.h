@@ -35,6 +35,18 @@ inline constexpr int16_t kLowMemoryMB = 120;
 inline constexpr const char* kLowMemoryTitle = "LOW MEMORY WARNING";
 inline constexpr const char* kLowMemoryText =
     "Minimun required 128MB.\r\nQuenlo may not work properly on this computer";
+// The monitor's explanation of a failed start: the first when the runtime's version was not
+// identified (JreStatus 2), the second otherwise.
+inline constexpr const char* kJreIncompatibleText =
+    "Current version JRE not compatible.\r\n"
+    "Miravel requires JRE 1.3 or higher.\r\n"
+    "Please contact with your System Administrator.";
+inline constexpr const char* kCannotStartText =
+    "Cannot start the application.\r\n"
+    "Maybe there's an incompatibility between JRE 1.3 or higher and\r\n"
+    "JRE 1.2. To run Miravel you may need to uninstall\r\n"
+    " all JRE's and reinstall again Miravel\r\n"
+    "Please contact with your System Administrator.";
 
 class frmIcono : public StatusWindowEvents, public CommandRunner {
  public:

@@ -12,6 +12,15 @@ namespace palvero {
 inline constexpr int kSwHide = 0;        // SW_HIDE
 inline constexpr int kSwShowNormal = 1;  // SW_SHOWNORMAL, with focus
 
+// How a waited-for process ended, for the trace: the exit code it returned, or on Linux the
+// signal that ended it; unknown when the wait could not learn it (a process that had gone
+// already, or one that this program did not start and may not query).
+struct ProcessEnd {
+  enum class Kind { Unknown, Exited, Signalled };
+  Kind kind = Kind::Unknown;
+  uint32_t code = 0;  // the exit code (Windows: all 32 bits) or the signal number
+};
+
 class Processes {
  public:
   virtual ~Processes() = default;
@@ -21,7 +30,8 @@ class Processes {
   virtual uint32_t Start(const std::string& commandLine, int showWindow) = 0;
   // OpenProcess(SYNCHRONIZE, inheritable, pid), WaitForSingleObject(INFINITE), CloseHandle.
   // Returns at once when the process cannot be opened (for instance it has ended and gone).
-  virtual void WaitForExit(uint32_t processId) = 0;
+  // The launcher does not look at how the process ended; the trace writes it.
+  virtual ProcessEnd WaitForExit(uint32_t processId) = 0;
 };
 
 }  // namespace palvero

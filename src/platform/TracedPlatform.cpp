@@ -85,9 +85,10 @@ uint32_t TracedProcesses::Start(const std::string& commandLine, int showWindow) 
   return processId;
 }
 
-void TracedProcesses::WaitForExit(uint32_t processId) {
-  inner_.WaitForExit(processId);
-  trace_.Line("ended", std::to_string(processId));
+ProcessEnd TracedProcesses::WaitForExit(uint32_t processId) {
+  const ProcessEnd end = inner_.WaitForExit(processId);
+  if (trace_.on()) trace_.Line("ended", std::to_string(processId) + " " + FormatProcessEnd(end));
+  return end;
 }
 
 }  // namespace palvero

@@ -53,7 +53,7 @@ class TracedProcesses final : public Processes {
  public:
   TracedProcesses(Processes& inner, TraceSink& trace) : inner_(inner), trace_(trace) {}
   uint32_t Start(const std::string& commandLine, int showWindow) override;
-  void WaitForExit(uint32_t processId) override;
+  ProcessEnd WaitForExit(uint32_t processId) override;
 
  private:
   Processes& inner_;

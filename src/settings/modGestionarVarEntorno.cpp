@@ -145,6 +145,12 @@ int32_t modGestionarVarEntorno::ReloadEnvironment() {
   }
 }
 
+std::vector<int32_t> modGestionarVarEntorno::PublishCodes() {
+  std::vector<int32_t> codes;
+  for (const PublishStep& step : kPublishSteps) codes.push_back(step.code);
+  return codes;
+}
+
 int32_t modGestionarVarEntorno::PublishEnvironment(int32_t& outValue) {
   outValue = 0;
   int32_t result = 0;

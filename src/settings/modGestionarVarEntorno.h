@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "probes/EnvironmentRecord.h"
@@ -29,6 +30,9 @@ class modGestionarVarEntorno {
   // earlier values); 40 to 61 when the settings access failed at a write. outValue is set to 0.
   // A write that the platform refuses ends the program inside the settings access.
   int32_t PublishEnvironment(int32_t& outValue);
+
+  // The codes PublishEnvironment can return for a failed access, in the order of its writes.
+  static std::vector<int32_t> PublishCodes();
 
  private:
   Platform& platform_;

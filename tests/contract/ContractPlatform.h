@@ -6,11 +6,11 @@
 // The helper program: a tiny program built from tests/contract/helper/ContractHelper.cpp and
 // placed in the same folder as the test program, named kHelperName (plus the platform's
 // executable extension). Its command line is
-//     <helper> <ms> [<report> [<argument>...]]
+//     <helper> <ms>[:<code>] [<report> [<argument>...]]
 // It runs for ms milliseconds; then, when a report path (native form) is given, it writes the
 // arguments that follow it as its C runtime handed them over, one per line ("\n" line ends,
 // none after the last), to that file, atomically (the file appears complete or not at all),
-// and ends with exit code 0. Cases keep such arguments to ASCII.
+// and ends with exit code code (0 when not given). Cases keep such arguments to ASCII.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/Processes.h"
 #include "platform/Registry.h"
 
 namespace palvero::contract {
@@ -32,6 +33,14 @@ inline constexpr const char* kHelperName = "contract_helper";
 // does, writes "claimed" or "refused" to report (native form, atomically), and then stays
 // ms milliseconds before it ends with exit code 0.
 inline constexpr const char* kClaimHolderName = "contract_claim_holder";
+
+// A trace as the backend's program opens it from PALVERO_TRACE, and processes whose starts and
+// ends go into it as the launcher's do. The trace file is closed when this object goes.
+class TracedRun {
+ public:
+  virtual ~TracedRun() = default;
+  virtual Processes& processes() = 0;
+};
 
 class ContractPlatform {
  public:
@@ -86,6 +95,10 @@ class ContractPlatform {
   // way a German or Spanish user has it, until this object is destroyed. False when the
   // backend cannot; the case is then skipped.
   virtual bool UseDecimalComma() = 0;
+
+  // Opens a trace into the file at programPath (program path form), as a run of the launcher
+  // with PALVERO_TRACE naming that file does.
+  virtual std::unique_ptr<TracedRun> OpenTrace(const std::string& programPath) = 0;
 };
 
 // Defined once by each backend's test program. Every call gives a new, independent object.

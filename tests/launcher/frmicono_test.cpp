@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <string>
 
 #include "LauncherFixture.h"
+#include "platform/Trace.h"
 
 namespace palvero::testing {
 namespace {
@@ -20,6 +22,8 @@ TEST_F(StartupSequence, RunsTheControllerHiddenAndWaitsBeforeTheFirstTick) {
   EXPECT_TRUE(starts[0].waited);
   EXPECT_EQ(starts[0].at, 0);
   EXPECT_EQ(sim.Caption(LabelId::Version), "Version 1.03.01");
+  // The trace's first line names the same version as the window.
+  EXPECT_EQ(sim.Caption(LabelId::Version), std::string("Version ") + kProductVersion);
 
   // The window is frozen while the controller runs: no caption changes between its start and end.
   for (const auto& e : sim.Events(Event::Kind::Caption)) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TempDir.h"
@@ -78,18 +79,25 @@ TEST_F(TracedPlatformTest, WritesTheLinuxLayersLinesAroundTheDesktop) {
   EXPECT_EQ(sim.Caption(LabelId::Loading), "LOADING .");
 }
 
-TEST_F(TracedPlatformTest, WritesStartedFailedAndEndedPrograms) {
-  sim.AddProgram("tool", {.durationMs = 200});
+TEST_F(TracedPlatformTest, WritesStartedFailedAndEndedProgramsWithTheirExitCodes) {
+  sim.AddProgram("tool", {.durationMs = 200, .exitCode = 3});
+  sim.AddProgram("fine", {.durationMs = 10});
   uint32_t id = processes.Start("tool --flag", kSwHide);
-  processes.WaitForExit(id);
+  EXPECT_EQ(processes.WaitForExit(id).code, 3u);  // passed on to the caller unchanged
+  uint32_t fine = processes.Start("fine", kSwHide);
+  processes.WaitForExit(fine);
+  processes.WaitForExit(fine);  // gone: nothing to learn about it
   EXPECT_THROW(processes.Start("missing a", kSwShowNormal), RuntimeError);
   std::vector<std::string> expected = {
       "start " + std::to_string(id) + " tool --flag",
-      "ended " + std::to_string(id),
+      "ended " + std::to_string(id) + " exit 3",
+      "start " + std::to_string(fine) + " fine",
+      "ended " + std::to_string(fine) + " exit 0",
+      "ended " + std::to_string(fine) + " exit unknown",
       "start-failed 53 missing a",
   };
   EXPECT_EQ(trace.lines, expected);
-  EXPECT_EQ(sim.Now(), 200);  // the wait went through to the machine
+  EXPECT_EQ(sim.Now(), 210);  // the waits went through to the machine
 }
 
 TEST_F(TracedPlatformTest, OffWritesNothingAndChangesNothing) {
@@ -105,6 +113,51 @@ TEST_F(TracedPlatformTest, OffWritesNothingAndChangesNothing) {
 TEST(TraceLineFormat, MillisecondsKindDetailsWithLineBreaksEscaped) {
   EXPECT_EQ(FormatTraceLine(0, "load", ""), "0 load ");
   EXPECT_EQ(FormatTraceLine(12345, "box", "64 T | a\r\nb\nc"), "12345 box 64 T | a\\nb\\nc");
+}
+
+struct EndCase {
+  ProcessEnd end;
+  const char* text;
+};
+
+TEST(TraceLineFormat, HowAProcessEnded) {
+  const EndCase cases[] = {
+      {{ProcessEnd::Kind::Exited, 0}, "exit 0"},
+      {{ProcessEnd::Kind::Exited, 20}, "exit 20"},
+      {{ProcessEnd::Kind::Exited, 0xFFFF}, "exit 65535"},
+      {{ProcessEnd::Kind::Exited, 0x10000}, "exit 65536 (0x00010000)"},
+      {{ProcessEnd::Kind::Exited, 0xC0000005}, "exit 3221225477 (0xC0000005)"},
+      {{ProcessEnd::Kind::Signalled, 9}, "signal 9"},
+      {{ProcessEnd::Kind::Unknown, 7}, "exit unknown"},
+  };
+  for (const EndCase& c : cases) EXPECT_EQ(FormatProcessEnd(c.end), c.text);
+}
+
+TEST(TraceLineFormat, UtcOffsets) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "+0000"}, {60, "+0100"}, {330, "+0530"}, {-300, "-0500"}, {-570, "-0930"}, {840, "+1400"},
+  };
+  for (const auto& [minutes, text] : cases) EXPECT_EQ(FormatUtcOffset(minutes), text) << minutes;
+}
+
+TEST(TraceLineFormat, TheRunLineNamesEveryFactInItsPlace) {
+  RunFacts facts;
+  facts.localTime = "2026-12-17 09:41:07 +0100";
+  facts.programFolder = "C:\\Quenlo";
+  facts.currentFolder = "C:\\Windows\\System32";
+  facts.system = "Windows 10.0 build 19045";
+  facts.user = "alice";
+  facts.elevated = true;
+  facts.codePage = "1252";
+  EXPECT_EQ(FormatRunHeader(facts),
+            std::string("Palvero ") + kProductVersion +
+                " | time 2026-12-17 09:41:07 +0100 | program C:\\Quenlo"
+                " | current C:\\Windows\\System32 | system Windows 10.0 build 19045 | user alice"
+                " | elevated yes | codepage 1252");
+  // A fact the layer could not learn is a "?", so that the fields stay in their places.
+  EXPECT_EQ(FormatRunHeader(RunFacts{}),
+            std::string("Palvero ") + kProductVersion +
+                " | time ? | program ? | current ? | system ? | user ? | elevated no | codepage ?");
 }
 
 }  // namespace

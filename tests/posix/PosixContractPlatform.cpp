@@ -92,6 +92,18 @@ bool Succeeds(std::vector<const char*> argv) {
          WEXITSTATUS(status) == 0;
 }
 
+class PosixTracedRun final : public TracedRun {
+ public:
+  PosixTracedRun(const std::string& nativeFile, const PathMap& paths)
+      : trace_(nativeFile, posix::RunningProgramFolder()),
+        processes_(paths, [] { return posix::SearchPlaces{}; }, trace_) {}
+  Processes& processes() override { return processes_; }
+
+ private:
+  posix::Trace trace_;
+  posix::PosixProcesses processes_;
+};
+
 class PosixContractPlatform : public ContractPlatform {
  public:
   PosixContractPlatform() {
@@ -183,6 +195,10 @@ class PosixContractPlatform : public ContractPlatform {
     SetVariable("LOCPATH", locales.string());
     SetVariable("LC_ALL", "de_DE.UTF-8");
     return true;
+  }
+
+  std::unique_ptr<TracedRun> OpenTrace(const std::string& programPath) override {
+    return std::make_unique<PosixTracedRun>(paths_.ToNative(programPath).string(), paths_);
   }
 
   ~PosixContractPlatform() override {

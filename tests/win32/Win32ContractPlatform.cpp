@@ -17,6 +17,17 @@
 namespace palvero::contract {
 namespace {
 
+class Win32TracedRun final : public TracedRun {
+ public:
+  explicit Win32TracedRun(const std::string& file) : trace_(file) {}
+  Processes& processes() override { return traced_; }
+
+ private:
+  win32::Win32Trace trace_;
+  win32::Win32Processes processes_;
+  TracedProcesses traced_{processes_, trace_};
+};
+
 class Win32ContractPlatform final : public ContractPlatform {
  public:
   ~Win32ContractPlatform() override {
@@ -33,6 +44,10 @@ class Win32ContractPlatform final : public ContractPlatform {
   }
 
   Platform& platform() override { return machine_.platform(); }
+
+  std::unique_ptr<TracedRun> OpenTrace(const std::string& programPath) override {
+    return std::make_unique<Win32TracedRun>(programPath);
+  }
 
   std::string TempFolder() override {
     std::filesystem::path folder = win32::test::NewTempFolder(L"contract");

@@ -36,10 +36,34 @@ TEST(Win32Trace, AppendsLinesInTheLinuxFormatWithCrLf) {
   std::string text = Contents(file);
   std::regex expected(
       "earlier\r\n"
+      "[0-9]+ run Palvero [^\r\n]+\r\n"
       "[0-9]+ start 1234 javaw -Xmx256m -jar palvero.jar -g\r\n"
       "[0-9]+ box 0 Execute_Palvero \\| one\\\\ntwo\r\n"
       "[0-9]+ load \r\n");
   EXPECT_TRUE(std::regex_match(text, expected)) << text;
+  std::filesystem::remove_all(folder);
+}
+
+// The machine's own answers, asked here another way than the layer asks them.
+TEST(Win32Trace, TheRunLineNamesThisMachinesUserCodePageAndSystem) {
+  auto folder = test::NewTempFolder(L"trace");
+  auto file = folder / L"trace.txt";
+  { Win32Trace trace(Narrow(file.wstring())); }
+  std::string text = Contents(file);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(
+      text, m, std::regex("\\| system Windows ([0-9]+)\\.([0-9]+) build ([0-9]+) \\| user (.+) "
+                          "\\| elevated (yes|no) \\| codepage ([0-9]+)\r\n")))
+      << text;
+  EXPECT_EQ(m[6], std::to_string(GetACP()));
+  wchar_t user[257] = {};
+  DWORD size = 257;
+  ASSERT_TRUE(GetUserNameW(user, &size));
+  EXPECT_EQ(m[4], Narrow(user));
+  // The version as the shared user data page holds it (no compatibility shim stands between).
+  auto* shared = reinterpret_cast<const volatile ULONG*>(0x7FFE0000);
+  EXPECT_EQ(std::stoul(m[1]), shared[0x26C / 4]);  // NtMajorVersion
+  EXPECT_EQ(std::stoul(m[2]), shared[0x270 / 4]);  // NtMinorVersion
   std::filesystem::remove_all(folder);
 }
 

@@ -54,7 +54,7 @@ std::string FoldersOutsideDrives(const PosixOptions& options) {
 }
 
 PosixPlatform::PosixPlatform(PosixOptions options)
-    : trace_(options.trace),
+    : trace_(options.trace, options.programFolder),
       desktop_(trace_),
       system_(options.paths, options.programFolder, options.windowsFolder),
       processes_(

@@ -67,6 +67,15 @@ struct SpawnSettings {
   SpawnSettings& operator=(const SpawnSettings&) = delete;
 };
 
+// How a reaped child ended, from its wait status.
+ProcessEnd EndOf(int status) {
+  if (WIFEXITED(status))
+    return {ProcessEnd::Kind::Exited, static_cast<uint32_t>(WEXITSTATUS(status))};
+  if (WIFSIGNALED(status))
+    return {ProcessEnd::Kind::Signalled, static_cast<uint32_t>(WTERMSIG(status))};
+  return {};
+}
+
 }  // namespace
 
 std::vector<std::string> LinuxArguments(const std::string& commandLine) {
@@ -142,7 +151,8 @@ uint32_t PosixProcesses::Start(const std::string& commandLine, int showWindow) {
   if (child.pidfd >= 0 && watcher_) {
     child.watched = true;
     watcher_->Watch(child.pidfd, [this, pid] {
-      if (::waitpid(pid, nullptr, WNOHANG) == pid) Forget(pid);
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) Forget(pid, EndOf(status));
     });
   }
   children_[pid] = child;
@@ -150,8 +160,8 @@ uint32_t PosixProcesses::Start(const std::string& commandLine, int showWindow) {
   return static_cast<uint32_t>(pid);
 }
 
-void PosixProcesses::WaitForExit(uint32_t processId) {
-  if (processId == 0 || processId > static_cast<uint32_t>(INT32_MAX)) return;
+ProcessEnd PosixProcesses::WaitForExit(uint32_t processId) {
+  if (processId == 0 || processId > static_cast<uint32_t>(INT32_MAX)) return {};
   int pid = static_cast<int>(processId);
   auto it = children_.find(pid);
   if (it != children_.end()) {
@@ -159,34 +169,41 @@ void PosixProcesses::WaitForExit(uint32_t processId) {
       watcher_->Unwatch(it->second.pidfd);
       it->second.watched = false;
     }
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    int status = 0;
+    pid_t waited = 0;
+    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
-    Forget(pid);
-    return;
+    const ProcessEnd end = waited == pid ? EndOf(status) : ProcessEnd{};
+    Forget(pid, end);
+    return end;
   }
-  // Another process: wait while it exists. One that has gone cannot be opened.
+  // Another process: wait while it exists. One that has gone cannot be opened. How it ended is
+  // for its parent to learn.
   int pidfd = PidfdOpen(pid);
-  if (pidfd < 0) return;
+  if (pidfd < 0) return {};
   pollfd ready{pidfd, POLLIN, 0};
   while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
   }
   ::close(pidfd);
+  return {};
 }
 
-void PosixProcesses::Forget(int pid) {
+void PosixProcesses::Forget(int pid, const ProcessEnd& end) {
   auto it = children_.find(pid);
   if (it == children_.end()) return;
   if (it->second.watched && watcher_) watcher_->Unwatch(it->second.pidfd);
   if (it->second.pidfd >= 0) ::close(it->second.pidfd);
   children_.erase(it);
-  trace_.Line("ended", std::to_string(pid));
+  if (trace_.on()) trace_.Line("ended", std::to_string(pid) + " " + FormatProcessEnd(end));
 }
 
 void PosixProcesses::ReapEnded() {
-  std::vector<int> ended;
-  for (const auto& [pid, child] : children_)
-    if (::waitpid(pid, nullptr, WNOHANG) == pid) ended.push_back(pid);
-  for (int pid : ended) Forget(pid);
+  std::vector<std::pair<int, ProcessEnd>> ended;
+  for (const auto& [pid, child] : children_) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) ended.emplace_back(pid, EndOf(status));
+  }
+  for (const auto& [pid, end] : ended) Forget(pid, end);
 }
 
 }  // namespace palvero::posix

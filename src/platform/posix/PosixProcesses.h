@@ -50,14 +50,14 @@ class PosixProcesses : public Processes {
   // Throws RuntimeError 53 when the program is not found, 70 when it may not be run, 5 when it
   // is no program the system can run or the start fails otherwise.
   uint32_t Start(const std::string& commandLine, int showWindow) override;
-  void WaitForExit(uint32_t processId) override;
+  ProcessEnd WaitForExit(uint32_t processId) override;
 
  private:
   struct Child {
     int pidfd = -1;
     bool watched = false;
   };
-  void Forget(int pid);
+  void Forget(int pid, const ProcessEnd& end);
   void ReapEnded();
 
   PathMap paths_;

@@ -1,10 +1,12 @@
 // The trace of a real run on Linux (platform/Trace.h): what the user sees, what the layer starts
 // and what the logic found. Off unless PALVERO_TRACE names a file (lines are appended) or is "-"
-// (standard error). A file that cannot be opened leaves the trace off.
+// (standard error). A file that cannot be opened leaves the trace off. The first line written is
+// the "run" line (platform/Trace.h) with the facts of CurrentRunFacts.
 #pragma once
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,11 +14,19 @@
 
 namespace palvero::posix {
 
+// The facts of this run: local time with its UTC offset, the given program folder, the current
+// folder, the kernel (uname) and the distribution (PRETTY_NAME of /etc/os-release), the effective
+// user, whether that user is root, and the codeset of the user's locale (LC_CTYPE from the
+// environment, as nl_langinfo(CODESET) names it).
+RunFacts CurrentRunFacts(const std::filesystem::path& programFolder);
+
 class Trace final : public TraceSink {
  public:
   Trace() = default;  // off
-  // "-" is standard error; any other text is a file to append to; empty is off.
+  // "-" is standard error; any other text is a file to append to; empty is off. programFolder
+  // is the folder the "run" line names.
   explicit Trace(const std::string& target);
+  Trace(const std::string& target, const std::filesystem::path& programFolder);
   ~Trace() override;
   Trace(const Trace&) = delete;
   Trace& operator=(const Trace&) = delete;

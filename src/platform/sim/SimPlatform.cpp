@@ -305,6 +305,7 @@ class SimPlatform::Impl : public Desktop,
     std::function<void()> onExit;
     size_t startEvent;
     std::string commandLine;
+    uint32_t exitCode = 0;
     bool ended = false;
   };
 
@@ -317,7 +318,8 @@ class SimPlatform::Impl : public Desktop,
     const ProgramScript& script = it->second;
     Record(Ev(Event::Kind::Start, [&](Event& e) { e.text = commandLine; e.showWindow = showWindow; }));
     uint32_t id = script.processId ? *script.processId : nextPid_++;
-    processes_.push_back(Process{id, now_ + script.durationMs, script.onExit, timeline_.size() - 1, commandLine});
+    processes_.push_back(Process{id, now_ + script.durationMs, script.onExit, timeline_.size() - 1,
+                                 commandLine, script.exitCode});
     if (script.onCommandLine) script.onCommandLine(commandLine);
     if (script.onStart) script.onStart();
     // A process nobody waits for ends on its own time.
@@ -333,7 +335,7 @@ class SimPlatform::Impl : public Desktop,
     if (p.onExit) p.onExit();
   }
 
-  void WaitForExit(uint32_t processId) override {
+  ProcessEnd WaitForExit(uint32_t processId) override {
     for (size_t i = processes_.size(); i-- > 0;) {
       Process& p = processes_[i];
       if (p.id != processId || p.id == 0 || p.ended) continue;
@@ -342,8 +344,9 @@ class SimPlatform::Impl : public Desktop,
       AdvanceTo(p.endAt, false);
       Finish(i);
       Record(Ev(Event::Kind::ProcessEnded, [&](Event& e) { e.text = p.commandLine; }));
-      return;
+      return {ProcessEnd::Kind::Exited, p.exitCode};
     }
+    return {};
   }
 
   // ---- ProfileFile ---------------------------------------------------------------------

@@ -71,6 +71,7 @@ struct ProgramScript {
   std::function<void()> onStart;          // runs at the start
   std::function<void()> onExit;           // runs when it ends (at start + durationMs)
   std::function<void(const std::string& commandLine)> onCommandLine;  // sees the whole line
+  uint32_t exitCode = 0;                  // what a wait for it reports
 };
 
 class SimPlatform {

@@ -42,7 +42,7 @@ Win32Processes::~Win32Processes() {
   for (const auto& kept : started_) CloseHandle(kept.second);
 }
 
-void Win32Processes::WaitForExit(uint32_t processId) {
+ProcessEnd Win32Processes::WaitForExit(uint32_t processId) {
   HANDLE process = nullptr;
   if (auto kept = started_.find(processId); kept != started_.end()) {
     process = kept->second;
@@ -50,9 +50,13 @@ void Win32Processes::WaitForExit(uint32_t processId) {
   } else {
     process = OpenProcess(SYNCHRONIZE, TRUE, processId);
   }
-  if (!process) return;  // ended and gone already, or never there
+  if (!process) return {};  // ended and gone already, or never there
   WaitForSingleObject(process, INFINITE);
+  ProcessEnd end;
+  DWORD code = 0;
+  if (GetExitCodeProcess(process, &code)) end = {ProcessEnd::Kind::Exited, code};
   CloseHandle(process);
+  return end;
 }
 
 }  // namespace palvero::win32

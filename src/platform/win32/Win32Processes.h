@@ -22,8 +22,8 @@ class Win32Processes final : public Processes {
   // Failures carry 53 when the program cannot be found, 5 for any other refusal.
   uint32_t Start(const std::string& commandLine, int showWindow) override;
   // A process started here is waited for on the handle kept from its start; any other is
-  // opened by its id.
-  void WaitForExit(uint32_t processId) override;
+  // opened by its id (for waiting only, so its exit code stays unknown).
+  ProcessEnd WaitForExit(uint32_t processId) override;
 
  private:
   std::map<uint32_t, void*> started_;  // process id -> its process handle (a HANDLE)

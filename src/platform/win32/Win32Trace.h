@@ -2,6 +2,7 @@
 // layer's. Off unless PALVERO_TRACE names a file (lines are appended, each ended by CR LF) or is
 // "-" (the debugger's output, OutputDebugStringW: a windowed program has no standard error).
 // A file that cannot be opened leaves the trace off; a line that cannot be written is dropped.
+// The first line written is the "run" line (platform/Trace.h) with the facts of CurrentRunFacts.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +14,13 @@
 #include "platform/Trace.h"
 
 namespace palvero::win32 {
+
+// The facts of this run: local time with its offset from UTC (GetLocalTime,
+// GetTimeZoneInformation), the running program's folder (GetModuleFileNameW), the current folder,
+// the Windows version and build as the system reports them (RtlGetVersion, which no
+// compatibility setting of the manifest changes), the user (GetUserNameW), whether the process
+// token is elevated (TokenElevation) and the ANSI code page (GetACP).
+RunFacts CurrentRunFacts();
 
 class Win32Trace final : public TraceSink {
  public:

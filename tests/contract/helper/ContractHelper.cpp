@@ -1,8 +1,9 @@
 // The helper program of the contract cases (see tests/contract/ContractPlatform.h):
-//     contract_helper <ms> [<report> [<argument>...]]
+//     contract_helper <ms>[:<code>] [<report> [<argument>...]]
 // Standard C++ only, so that every backend builds it unchanged.
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,7 +12,9 @@
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[1])));
-  if (argc < 3) return 0;
+  const char* colon = std::strchr(argv[1], ':');
+  const int code = colon ? std::atoi(colon + 1) : 0;
+  if (argc < 3) return code;
   std::filesystem::path report = argv[2];
   std::filesystem::path partial = report;
   partial += ".partial";
@@ -25,5 +28,5 @@ int main(int argc, char** argv) {
   }
   std::error_code error;
   std::filesystem::rename(partial, report, error);
-  return error ? 1 : 0;
+  return error ? 1 : code;
 }

@@ -1,0 +1,119 @@
+// The troubleshooting tables for the people who support the launcher (docs/troubleshooting.md and
+// the package's README.txt) cover every box the launcher can show: each message-table code a
+// stage can return, and every other text it shows. Each line of a text must appear as shown;
+// an entry with an empty text must be named by its code ("code 18", or a range "codes 40 to 61").
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "launcher/MessageTable.h"
+#include "launcher/StartupCheckChain.h"
+#include "launcher/frmIcono.h"
+#include "probes/modInicializar.h"
+#include "settings/gestionIni.h"
+#include "settings/modGestionarVarEntorno.h"
+
+namespace palvero::testing {
+namespace {
+
+std::string Contents(const std::string& relative) {
+  std::ifstream in(std::string(PALVERO_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The lines of a box's text as the user reads them (blanks at either end do not count).
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  while (from <= text.size()) {
+    size_t end = text.find("\r\n", from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    line.erase(0, line.find_first_not_of(' '));
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (!line.empty()) lines.push_back(line);
+    from = end + 2;
+  }
+  return lines;
+}
+
+// Every code a document names: "code 18", "codes 40 to 61", "codes 16, 17".
+std::set<int32_t> CodesNamed(const std::string& doc) {
+  std::set<int32_t> codes;
+  const std::regex range("\\bcodes? ([0-9]+) to ([0-9]+)");
+  for (std::sregex_iterator it(doc.begin(), doc.end(), range), end; it != end; ++it)
+    for (int32_t c = std::stoi((*it)[1]); c <= std::stoi((*it)[2]); ++c) codes.insert(c);
+  const std::regex single("\\bcodes? ([0-9]+)((, [0-9]+)*)");
+  for (std::sregex_iterator it(doc.begin(), doc.end(), single), end; it != end; ++it) {
+    codes.insert(std::stoi((*it)[1]));
+    const std::string more = (*it)[2];
+    const std::regex number("[0-9]+");
+    for (std::sregex_iterator n(more.begin(), more.end(), number), e; n != e; ++n)
+      codes.insert(std::stoi(n->str()));
+  }
+  return codes;
+}
+
+// The codes a start-up stage can hand to the message lookup.
+std::vector<int32_t> ShownCodes() {
+  std::vector<int32_t> codes;
+  for (const ChainStage& stage : MakeChainTable(ChainProbes{}))
+    if (stage.stops) codes.push_back(stage.code);
+  for (int32_t code : modGestionarVarEntorno::PublishCodes()) codes.push_back(code);
+  codes.push_back(kReloadNoSettingsFile);
+  return codes;
+}
+
+struct Box {
+  const char* what;
+  std::string text;
+};
+
+std::vector<Box> OtherBoxes() {
+  return {
+      {"the settings writer's refusal", kWriteFailureText},
+      {"the Java probe's box", modInicializar::kJreUnidentifiedText},
+      {"the low-memory warning", std::string(kLowMemoryTitle) + "\r\n" + kLowMemoryText},
+      {"the failed start, runtime not identified", kJreIncompatibleText},
+      {"the failed start", kCannotStartText},
+  };
+}
+
+class Troubleshooting : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Troubleshooting, NamesEveryBoxTheLauncherCanShow) {
+  const std::string doc = Contents(GetParam());
+  ASSERT_FALSE(doc.empty()) << GetParam();
+  const std::set<int32_t> named = CodesNamed(doc);
+  MessageTable table;
+  for (int32_t code : ShownCodes()) {
+    EXPECT_TRUE(named.count(code)) << GetParam() << " does not name code " << code;
+    for (const std::string& line : Lines(table.Lookup(code)))
+      EXPECT_NE(doc.find(line), std::string::npos)
+          << GetParam() << " lacks the text of code " << code << ": " << line;
+  }
+  for (const Box& box : OtherBoxes())
+    for (const std::string& line : Lines(box.text))
+      EXPECT_NE(doc.find(line), std::string::npos)
+          << GetParam() << " lacks " << box.what << ": " << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, Troubleshooting,
+                         ::testing::Values("docs/troubleshooting.md",
+                                           "packaging/windows/README.txt"));
+
+TEST(TroubleshootingCodes, AreReadFromTheDocumentsForm) {
+  EXPECT_EQ(CodesNamed("code 18: x; codes 40 to 42, and codes 16, 17"),
+            (std::set<int32_t>{16, 17, 18, 40, 41, 42}));
+  EXPECT_TRUE(CodesNamed("decoded 12, barcode 19, codecs 20").empty());
+}
+
+}  // namespace
+}  // namespace palvero::testing
