@@ -31,6 +31,7 @@ public final class SettingsFileTest {
   private static String only;
   private static int failures;
   private static int checks;
+  private static final List<Path> folders = new ArrayList<>();
 
   public static void main(String[] args) throws Exception {
     peer = args[0];
@@ -44,6 +45,7 @@ public final class SettingsFileTest {
     group("refused writes", SettingsFileTest::refusedWrites);
     group("waits for the lock are bounded", SettingsFileTest::boundedWaits);
     group("the Java side and the launcher writing together", SettingsFileTest::writingTogether);
+    for (Path f : folders) removeAll(f);
     System.out.println(checks + " checks, " + failures + " failed");
     System.exit(failures == 0 ? 0 : 1);
   }
@@ -97,7 +99,16 @@ public final class SettingsFileTest {
   }
 
   private static Path folder() throws IOException {
-    return Files.createTempDirectory("settings-java-");
+    Path f = Files.createTempDirectory("settings-java-");
+    folders.add(f);
+    return f;
+  }
+
+  private static void removeAll(Path folder) throws IOException {
+    try (var all = Files.walk(folder)) {
+      for (Path p : all.sorted(java.util.Comparator.reverseOrder()).collect(Collectors.toList()))
+        Files.deleteIfExists(p);
+    }
   }
 
   private static byte[] utf8(String s) {

@@ -46,7 +46,8 @@ import java.util.concurrent.ThreadLocalRandom;
  *       folder is flushed. Where that cannot keep owner, group and mode (or the file has other
  *       hard links) the file is written in place under the lock: grown first, then written, then
  *       cut to length, then flushed, so that a write that fails for room leaves the old text and
- *       the file is never shorter than its new text while it is written.
+ *       the file is never shorter than the longer of the old and the new text until the write
+ *       is done.
  * </ul>
  *
  * <p>Every access of this program goes through this class: one at a time (the lock of the
