@@ -359,8 +359,10 @@ public final class SettingsFile {
       }
       try {
         Files.move(temp, file, StandardCopyOption.ATOMIC_MOVE);
-      } catch (AccessDeniedException e) {
-        return false;  // a sticky folder lets only the file's owner replace it
+      } catch (IOException e) {
+        // A sticky folder lets only the file's owner replace it (EPERM, which has no exception
+        // of its own). Whatever refused the rename, the write in place is still the whole write.
+        return false;
       }
       try (FileChannel dir = FileChannel.open(file.getParent(), StandardOpenOption.READ)) {
         dir.force(true);
