@@ -34,6 +34,16 @@ public final class SettingsFileTest {
   private static final List<Path> folders = new ArrayList<>();
 
   public static void main(String[] args) throws Exception {
+    if (args.length == 5 && args[0].equals("--write")) {
+      // One write from a program of its own, for the cases run as another user.
+      try {
+        new SettingsFile(Path.of(args[1])).write(args[2], args[3], args[4]);
+        System.exit(0);
+      } catch (IOException e) {
+        System.out.println(e);
+        System.exit(1);
+      }
+    }
     peer = args[0];
     only = args.length > 1 ? args[1] : null;
     group("the encoding is kept as found", SettingsFileTest::encodingKeptAsFound);
@@ -43,6 +53,7 @@ public final class SettingsFileTest {
     group("a file replaced while the writer waited", SettingsFileTest::replacedWhileWaiting);
     group("in place and by rename", SettingsFileTest::inPlaceAndRename);
     group("refused writes", SettingsFileTest::refusedWrites);
+    group("a shared installation written by another user", SettingsFileTest::sharedInstallation);
     group("waits for the lock are bounded", SettingsFileTest::boundedWaits);
     group("the Java side and the launcher writing together", SettingsFileTest::writingTogether);
     for (Path f : folders) removeAll(f);
@@ -405,6 +416,52 @@ public final class SettingsFileTest {
           "rename: the killed writer's temporary gone, nothing of this one's left");
     }
     same(launcherReads(file, "load", "db"), "1", "rename: the launcher reads the value");
+  }
+
+  record SharedCase(String name, int ownerUid, boolean inPlace) {}
+
+  // A folder and a file of root's and the group nogroup's (0775, 0664), written by nobody in that
+  // group: a group member who is not the owner cannot give the new file root's ownership, so the
+  // file is written in place; the owner's own write replaces it.
+  private static void sharedInstallation() throws Exception {
+    if (!"root".equals(System.getProperty("user.name"))) {
+      System.out.println("   skipped: acting as another user needs root");
+      return;
+    }
+    final int nobody = 65534;
+    SharedCase[] cases = {
+      new SharedCase("a group member who is not the owner: in place", 0, true),
+      new SharedCase("the owner: replaced", nobody, false),
+    };
+    for (SharedCase c : cases) {
+      Path dir = folder();
+      Files.setAttribute(dir, "unix:gid", nobody);
+      Files.setAttribute(dir, "unix:mode", 0775);
+      Path file = dir.resolve("Palvero.ini");
+      Files.write(file, utf8("[load]\r\nlng=eng\r\n"));
+      Files.setAttribute(file, "unix:uid", c.ownerUid());
+      Files.setAttribute(file, "unix:gid", nobody);
+      Files.setAttribute(file, "unix:mode", 0664);
+      Object inode = Files.getAttribute(file, "unix:ino");
+      Process p =
+          new ProcessBuilder("setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                  Path.of(System.getProperty("java.home"), "bin", "java").toString(), "-cp",
+                  System.getProperty("java.class.path"), SettingsFileTest.class.getName(),
+                  "--write", file.toString(), "load", "db", "1")
+              .inheritIO()
+              .start();
+      expect(p.waitFor(120, TimeUnit.SECONDS) && p.exitValue() == 0, c.name() + ": written");
+      same(new String(Files.readAllBytes(file), StandardCharsets.UTF_8),
+          "[load]\r\nlng=eng\r\ndb=1\r\n", c.name() + ": the text");
+      same(Files.getAttribute(file, "unix:ino").equals(inode), c.inPlace(),
+          c.name() + ": the same file?");
+      same(Files.readAttributes(file, "unix:uid,gid,mode").toString(),
+          "{mode=" + 0100664 + ", uid=" + c.ownerUid() + ", gid=" + nobody + "}",
+          c.name() + ": owner, group and mode kept");
+      try (var list = Files.list(dir)) {
+        same(list.count(), 1L, c.name() + ": nothing left beside the file");
+      }
+    }
   }
 
   private static void refusedWrites() throws Exception {
