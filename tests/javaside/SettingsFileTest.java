@@ -577,9 +577,9 @@ public final class SettingsFileTest {
       same(lost.size() + " lost " + lost.stream().limit(10).collect(Collectors.toList()),
           "0 lost []", how + ": updates lost");
       same(text.value("load", "lng"), "eng", how + ": the first key kept");
-      // The Java side polls for the lock and the launcher's writer queues for it, so a launcher
-      // writing without pause leaves the Java side fewer turns; enough of them still contend.
-      expect(alongside >= javaWrites / 10,
+      // Both wait in the system's queue for the lock, so the launcher writing without pause does
+      // not keep the Java side out.
+      expect(alongside >= javaWrites / 2,
           how + ": Java writes made while the launcher wrote: " + alongside);
       if (inPlace) {
         same(Files.getAttribute(dir.resolve("link.ini"), "unix:ino"),

@@ -1,9 +1,12 @@
 package quenlo.demo;
 
 import java.io.IOException;
+import java.io.InterruptedIOException;
 import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
+import java.nio.channels.ClosedByInterruptException;
 import java.nio.channels.FileLock;
+import java.nio.channels.FileLockInterruptionException;
 import java.nio.channels.OverlappingFileLockException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
@@ -19,7 +22,11 @@ import java.util.Arrays;
 import java.util.Map;
 import java.util.Objects;
 import java.util.Set;
+import java.util.concurrent.Executors;
+import java.util.concurrent.ScheduledExecutorService;
+import java.util.concurrent.ScheduledFuture;
 import java.util.concurrent.ThreadLocalRandom;
+import java.util.concurrent.TimeUnit;
 
 /**
  * Palvero.ini as the Java side reads and writes it, by the same rules as the launcher on Linux,
@@ -33,11 +40,11 @@ import java.util.concurrent.ThreadLocalRandom;
  *       changes the key's line (or adds it) and gives every other byte back as it was. The file
  *       keeps its encoding: a file that begins with the UTF-16LE byte-order mark is read and
  *       written as UTF-16LE, a UTF-8 byte-order mark is kept, anything else is UTF-8.
- *   <li>The lock: the whole-file lock ({@link FileChannel#tryLock(long, long, boolean)}), which
- *       conflicts with the launcher's. A reader waits for the shared lock at most {@link
- *       #READ_WAIT_MILLIS} and then reads the file as it is. A writer holds the exclusive lock
- *       from its read to its replace; it gives up only when the file has been locked for {@link
- *       #WRITE_STALL_MILLIS} without changing.
+ *   <li>The lock: the whole-file lock ({@link FileChannel#lock(long, long, boolean)}), which
+ *       conflicts with the launcher's, waited for in the system's own wait. A reader waits for
+ *       the shared lock at most {@link #READ_WAIT_MILLIS} and then reads the file as it is. A
+ *       writer holds the exclusive lock from its read to its replace; it gives up only when the
+ *       file has been locked for {@link #WRITE_STALL_MILLIS} without changing.
  *   <li>The locked file is the named one: once it holds the lock, a writer checks that the name
  *       still names the file its channel has locked (another writer may have replaced the file
  *       while this one waited) and otherwise starts again on the file the name now names.
@@ -60,7 +67,15 @@ public final class SettingsFile {
   public static final long WRITE_STALL_MILLIS = 10_000;
 
   private static final Object ONE_AT_A_TIME = new Object();
-  private static final long LONGEST_POLL_MILLIS = 8;
+  /** How often a waiting writer looks whether the file still changes. */
+  private static final long LOOK_MILLIS = 250;
+  private static final ScheduledExecutorService ALARMS =
+      Executors.newSingleThreadScheduledExecutor(
+          task -> {
+            Thread t = new Thread(task, "settings file lock alarm");
+            t.setDaemon(true);
+            return t;
+          });
 
   /** Points of a write at which a test may act on the file, as another writer would. */
   interface Steps {
@@ -100,12 +115,20 @@ public final class SettingsFile {
       Path file = located();
       if (!Files.isRegularFile(file)) return null;
       try (FileChannel channel = FileChannel.open(file, StandardOpenOption.READ)) {
-        FileLock lock = lockWithin(channel, true, readWaitMillis);
-        try {
-          return IniText.parse(readAll(channel)).value(section, key);
-        } finally {
-          if (lock != null) lock.release();
+        FileLock lock = lockFor(channel, true, readWaitMillis);
+        if (lock != null) {
+          try {
+            return IniText.parse(readAll(channel)).value(section, key);
+          } finally {
+            lock.release();
+          }
         }
+      } catch (NoSuchFileException e) {
+        return null;
+      }
+      // Locked for longer than a read waits: the file as it is (the wait closed the channel).
+      try (FileChannel channel = FileChannel.open(file, StandardOpenOption.READ)) {
+        return IniText.parse(readAll(channel)).value(section, key);
       } catch (NoSuchFileException e) {
         return null;
       }
@@ -136,9 +159,15 @@ public final class SettingsFile {
         FileChannel probe = null;
         try (FileChannel channel = opened.channel()) {
           steps.opened(file);
-          if (lockWhile(channel, progress, file) == null) {
-            throw new IOException(
-                file + " stayed locked by another program for " + writeStallMillis + " ms");
+          if (lockFor(channel, false, Math.min(LOOK_MILLIS, writeStallMillis)) == null) {
+            // Given up only when the file stopped changing: a writer making progress is waited
+            // for. The wait closed the channel; the file is opened again.
+            progress.look(file);
+            if (progress.stalled()) {
+              throw new IOException(
+                  file + " stayed locked by another program for " + writeStallMillis + " ms");
+            }
+            continue;
           }
           probe = openIfThere(file);
           if (probe == null || !holdsLockOn(probe)) continue;
@@ -210,16 +239,60 @@ public final class SettingsFile {
 
   // --- the lock ---------------------------------------------------------------------------
 
-  /** The lock, or null when it was not free within the time. */
-  private static FileLock lockWithin(FileChannel channel, boolean shared, long millis)
+  /**
+   * Waits for the whole-file lock at most {@code millis}, in the system's own wait (so that a
+   * writer that is let go of the lock wakes this one at once, and a writer that locks again
+   * right away does not always come first). Null when the time ran out; the wait is then cut by
+   * interrupting it, which closes the channel.
+   */
+  private static FileLock lockFor(FileChannel channel, boolean shared, long millis)
       throws IOException {
-    long deadline = System.nanoTime() + millis * 1_000_000;
-    long pause = 1;
-    for (;;) {
-      FileLock lock = tryLock(channel, shared);
-      if (lock != null || System.nanoTime() - deadline >= 0) return lock;
-      pause = sleep(pause);
+    if (Thread.currentThread().isInterrupted()) throw interrupted(null);
+    Thread waiter = Thread.currentThread();
+    Object guard = new Object();
+    boolean[] waiting = {true};
+    boolean[] rang = {false};
+    ScheduledFuture<?> alarm =
+        ALARMS.schedule(
+            () -> {
+              synchronized (guard) {
+                if (waiting[0]) {
+                  rang[0] = true;
+                  waiter.interrupt();
+                }
+              }
+            },
+            millis,
+            TimeUnit.MILLISECONDS);
+    FileLock lock = null;
+    try {
+      lock = channel.lock(0, Long.MAX_VALUE, shared);
+    } catch (FileLockInterruptionException | ClosedByInterruptException e) {
+      // The time ran out, or the caller was interrupted (below).
+    } catch (OverlappingFileLockException e) {
+      // Held by other code of this program: waited for as for another program.
+      try {
+        Thread.sleep(millis);
+      } catch (InterruptedException stop) {
+        Thread.currentThread().interrupt();
+      }
+    } finally {
+      synchronized (guard) {
+        waiting[0] = false;
+      }
+      alarm.cancel(false);
+      boolean interrupted = Thread.interrupted();
+      if (interrupted && !rang[0]) {
+        Thread.currentThread().interrupt();
+        throw interrupted(lock);
+      }
     }
+    return lock;
+  }
+
+  private static IOException interrupted(FileLock lock) throws IOException {
+    if (lock != null) lock.release();
+    return new InterruptedIOException("interrupted while waiting for the settings file's lock");
   }
 
   /** Whether the file the name names changed since the writer last looked, and when. */
@@ -248,37 +321,6 @@ public final class SettingsFile {
     boolean stalled() {
       return System.nanoTime() - since >= stallNanos;
     }
-  }
-
-  /** The exclusive lock, or null once the file stayed locked and unchanged for too long. */
-  private static FileLock lockWhile(FileChannel channel, Progress progress, Path file)
-      throws IOException {
-    long pause = 1;
-    for (;;) {
-      FileLock lock = tryLock(channel, false);
-      if (lock != null) return lock;
-      progress.look(file);
-      if (progress.stalled()) return null;
-      pause = sleep(pause);
-    }
-  }
-
-  private static FileLock tryLock(FileChannel channel, boolean shared) throws IOException {
-    try {
-      return channel.tryLock(0, Long.MAX_VALUE, shared);
-    } catch (OverlappingFileLockException e) {
-      return null;  // held by other code of this program; wait as for another program
-    }
-  }
-
-  private static long sleep(long millis) throws IOException {
-    try {
-      Thread.sleep(millis);
-    } catch (InterruptedException e) {
-      Thread.currentThread().interrupt();
-      throw new IOException("interrupted while waiting for the settings file's lock", e);
-    }
-    return Math.min(millis * 2, LONGEST_POLL_MILLIS);
   }
 
   private static FileChannel openIfThere(Path file) throws IOException {
