@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -123,6 +124,11 @@ class PosixContractPlatform : public ContractPlatform {
     return ::geteuid() != 0;  // root writes whatever the permission bits say
   }
 
+  bool SetHidden(const std::string& programPath) override {
+    const std::string name = paths_.ToNative(programPath).filename().string();
+    return !name.empty() && name[0] == '.';
+  }
+
   void SetRegistryValue(RegKey root, const std::string& subKey, const std::string& name,
                         uint32_t type, const std::string& data) override {
     values_[{std::string(RootName(root)) + "\\" + subKey, name}] = {type, data};
@@ -165,6 +171,16 @@ class PosixContractPlatform : public ContractPlatform {
     return true;
   }
 
+  bool UseTimeZone(const std::string& zone) override {
+    if (!savedEnvironment_.count("TZ")) {
+      const char* value = std::getenv("TZ");
+      savedEnvironment_["TZ"] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    ::setenv("TZ", zone.c_str(), 1);
+    ::tzset();
+    return true;
+  }
+
   ~PosixContractPlatform() override {
     for (const auto& [name, value] : savedEnvironment_) {
       if (value)
@@ -172,6 +188,7 @@ class PosixContractPlatform : public ContractPlatform {
       else
         ::unsetenv(name.c_str());
     }
+    ::tzset();
   }
 
  private:
