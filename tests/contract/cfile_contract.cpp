@@ -595,7 +595,8 @@ TEST_F(CFileTest, CopiarDirectorioCopiesOrMergesTheWholeTree) {
   EXPECT_EQ(file_->copiarDirectorio("c:\\src\\sub\\copy", "c:\\src", kTrue), -10);  // into itself
   EXPECT_FALSE(Exists("src/sub/copy"));
   EXPECT_EQ(file_->copiarDirectorio("c:\\plain.txt\\x", "c:\\src", kTrue), -10);
-  EXPECT_EQ(file_->copiarDirectorio("c:\\plain.txt", "c:\\src", kTrue), -10);  // a file has the name
+  // A file has the name.
+  EXPECT_EQ(file_->copiarDirectorio("c:\\plain.txt", "c:\\src", kTrue), -10);
   EXPECT_EQ(Get("plain.txt"), "p");
 }
 

@@ -89,7 +89,8 @@ TEST(mdlRegistro, AKeyTheUserMayOnlyReadIsRead) {
   m.sim.SetRegistryText(kRoot, "SOFTWARE\\Locked", "Value", "1.4");
   m.sim.SetRegistryKeyReadOnly(kRoot, "SOFTWARE\\Locked");
   mdlRegistro reader(m.platform.registry);
-  EXPECT_EQ(reader.GetRegistryValue(kRoot, "SOFTWARE\\Locked", "Value"), RegistryValue::Text("1.4"));
+  EXPECT_EQ(reader.GetRegistryValue(kRoot, "SOFTWARE\\Locked", "Value"),
+            RegistryValue::Text("1.4"));
 }
 
 TEST(mdlRegistro, MissingValueReportsThePlatformCode) {
