@@ -21,6 +21,19 @@ inline constexpr uint32_t kRegDword = 4;
 inline constexpr uint32_t kRegMultiSz = 7;
 inline constexpr uint32_t kRegQword = 11;
 
+// Access rights of a key. KEY_READ is what reading needs: KEY_QUERY_VALUE,
+// KEY_ENUMERATE_SUB_KEYS, KEY_NOTIFY and READ_CONTROL.
+inline constexpr uint32_t kKeyQueryValue = 0x0001;
+inline constexpr uint32_t kKeySetValue = 0x0002;
+inline constexpr uint32_t kKeyCreateSubKey = 0x0004;
+inline constexpr uint32_t kKeyCreateLink = 0x0020;
+inline constexpr uint32_t kKeyRead = 0x20019;
+// The rights that change a key or its security: the three above, DELETE, WRITE_DAC,
+// WRITE_OWNER, GENERIC_ALL and GENERIC_WRITE.
+inline constexpr uint32_t kKeyWriteRights =
+    kKeySetValue | kKeyCreateSubKey | kKeyCreateLink | 0x00010000u | 0x00040000u | 0x00080000u |
+    0x10000000u | 0x40000000u;
+
 inline constexpr int32_t kErrorSuccess = 0;
 inline constexpr int32_t kErrorFileNotFound = 2;
 inline constexpr int32_t kErrorAccessDenied = 5;

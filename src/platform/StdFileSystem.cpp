@@ -337,6 +337,14 @@ void StdFileSystem::DeleteFile(const std::string& path, bool force) {
 void StdFileSystem::DeleteFolder(const std::string& path, bool force) {
   fs::path native = WithoutTrailingSeparator(Native(path));
   fs::file_status st = LinkStatusOf(native);
+  if (fs::is_symlink(st) && fs::is_directory(StatusOf(native))) {
+    // A link to a folder: the link goes, the folder it leads to keeps its files, as Windows
+    // removes a junction. A link carries no read-only mark of its own, so force changes nothing.
+    std::error_code ec;
+    fs::remove(native, ec);
+    Check(ec, "delete " + path);
+    return;
+  }
   if (!fs::is_directory(st)) Fail(kErrPathNotFound, "path not found: " + path);
   if (!force) {
     // Read-only content stays unless forced, so nothing is removed when any is found.

@@ -41,6 +41,7 @@ class StdFileSystem : public FileSystem {
   std::unique_ptr<TextStream> OpenTextFile(const std::string& path, int32_t mode) override;
   void CreateFolder(const std::string& path) override;
   void DeleteFile(const std::string& path, bool force) override;
+  // A symbolic link to a folder is removed as the link alone; its target keeps its files.
   void DeleteFolder(const std::string& path, bool force) override;
   // A destination that ends with "\" is a folder to copy into.
   void CopyFile(const std::string& source, const std::string& destination, bool overwrite) override;

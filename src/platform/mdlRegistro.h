@@ -28,9 +28,9 @@ class RegistryValue {
   std::variant<std::monostate, std::string, int32_t> value_;
 };
 
-// Access asked for when opening a key: KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY |
-// KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY | KEY_CREATE_LINK.
-inline constexpr uint32_t kRegistryAccessMask = 63;
+// Access asked for when opening a key: KEY_READ. The reader only reads, and a user who is not an
+// elevated administrator may open the machine's keys (HKEY_LOCAL_MACHINE) for reading only.
+inline constexpr uint32_t kRegistryAccessMask = kKeyRead;
 
 class mdlRegistro {
  public:

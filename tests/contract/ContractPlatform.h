@@ -65,6 +65,10 @@ class ContractPlatform {
   // case is then skipped.
   virtual bool SetReadOnly(const std::string& programPath) = 0;
 
+  // Makes a file or folder hidden the platform's way: on Windows the hidden attribute; on Linux
+  // a name that starts with "." is hidden already, and this tells whether the name does.
+  virtual bool SetHidden(const std::string& programPath) = 0;
+
   // Puts a value into the registry that platform().registry reads, under root and subKey
   // (created as needed; cases use HKEY_CURRENT_USER and keys below "Software\PalveroContract").
   // data is as the registry holds it: for kRegSz and kRegExpandSz the program text without its
@@ -99,6 +103,12 @@ class ContractPlatform {
   // Opens a trace into the file at programPath (program path form), as a run of the launcher
   // with PALVERO_TRACE naming that file does.
   virtual std::unique_ptr<TracedRun> OpenTrace(const std::string& programPath) = 0;
+
+  // Puts this process into the time zone that the POSIX TZ text zone names (for instance
+  // "CET-1CEST,M3.5.0,M10.5.0/3"), until this object is destroyed. False when the backend cannot
+  // (Wine takes the zone from TZ when the process starts: there the case runs in a process
+  // started with TZ set, and skips elsewhere).
+  virtual bool UseTimeZone(const std::string& zone) = 0;
 };
 
 // Defined once by each backend's test program. Every call gives a new, independent object.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -142,6 +143,11 @@ class PosixContractPlatform : public ContractPlatform {
     return ::chmod(paths_.ToNative(programPath).c_str(), 0444) == 0;
   }
 
+  bool SetHidden(const std::string& programPath) override {
+    const std::string name = paths_.ToNative(programPath).filename().string();
+    return !name.empty() && name[0] == '.';
+  }
+
   void SetRegistryValue(RegKey root, const std::string& subKey, const std::string& name,
                         uint32_t type, const std::string& data) override {
     values_[{std::string(RootName(root)) + "\\" + subKey, name}] = {type, data};
@@ -201,6 +207,16 @@ class PosixContractPlatform : public ContractPlatform {
     return std::make_unique<PosixTracedRun>(paths_.ToNative(programPath).string(), paths_);
   }
 
+  bool UseTimeZone(const std::string& zone) override {
+    if (!savedEnvironment_.count("TZ")) {
+      const char* value = std::getenv("TZ");
+      savedEnvironment_["TZ"] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    ::setenv("TZ", zone.c_str(), 1);
+    ::tzset();
+    return true;
+  }
+
   ~PosixContractPlatform() override {
     for (const auto& [name, value] : savedEnvironment_) {
       if (value)
@@ -208,6 +224,7 @@ class PosixContractPlatform : public ContractPlatform {
       else
         ::unsetenv(name.c_str());
     }
+    ::tzset();
   }
 
  private:

@@ -5,7 +5,10 @@
 #include <map>
 #include <string>
 
+#include <unistd.h>
+
 #include "TempDir.h"
+#include "platform/mdlRegistro.h"
 #include "platform/posix/RegFileRegistry.h"
 
 namespace palvero::posix {
@@ -131,9 +134,12 @@ class RegFileRegistryTest : public ::testing::Test {
   void Store(const std::string& text) {
     std::ofstream(temp_.path() / "registry.reg", std::ios::binary) << text;
   }
-  RegFileRegistry Registry(RegistrySources sources = {}) {
-    return RegFileRegistry((temp_.path() / "registry.reg").string(), std::move(sources));
+  RegFileRegistry Registry(RegistrySources sources = {}, RegistryUser user = kRoot) {
+    return RegFileRegistry((temp_.path() / "registry.reg").string(), std::move(sources),
+                           std::move(user));
   }
+  static inline const RegistryUser kRoot{true, "S-1-22-1-0"};
+  static inline const RegistryUser kUser{false, "S-1-22-1-1000"};
   static std::string Read(RegFileRegistry& registry, RegKey root, const std::string& subKey,
                           const std::string& name) {
     RegKey key = 0;
@@ -192,6 +198,126 @@ TEST_F(RegFileRegistryTest, AnOpenKeyKeepsWhatItHeldAndAnEditShowsAtTheNextOpen)
   EXPECT_EQ(registry.CloseKey(key), 0);
   EXPECT_EQ(registry.CloseKey(key), kErrorInvalidHandle);
   EXPECT_EQ(registry.CloseKey(kHkeyLocalMachine), 0);
+}
+
+// A parent key the store names only through a child is there, also when a sibling whose name
+// sorts between the two ("MySQL AB" before "MySQL\...") is in the store as well.
+TEST_F(RegFileRegistryTest, AParentKeyNamedOnlyByItsChildOpensBesideASibling) {
+  struct Case {
+    const char* name;
+    const char* store;
+  };
+  const Case kCases[] = {
+      {"child alone", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MySQL\\MySQL Server 5.0]\n"},
+      {"sibling with a blank", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MySQL AB\\Connector]\n"
+                               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MySQL\\MySQL Server 5.0]\n"},
+      {"siblings with a dot and a dash", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MySQL-x]\n"
+                                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MySQL.y]\n"
+                                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MySQL\\Server]\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Store(std::string("REGEDIT4\n") + c.store);
+    RegFileRegistry registry = Registry();
+    EXPECT_EQ(Read(registry, kHkeyLocalMachine, "SOFTWARE\\MySQL", "x"), "<no value>");
+    EXPECT_EQ(Read(registry, kHkeyLocalMachine, "SOFTWARE", "x"), "<no value>");
+    // A name that only begins like a stored key is no key.
+    EXPECT_EQ(Read(registry, kHkeyLocalMachine, "SOFTWARE\\MySQ", "x"), "<no key>");
+  }
+  Store("REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MySQL AB]\n");
+  RegFileRegistry registry = Registry();
+  EXPECT_EQ(Read(registry, kHkeyLocalMachine, "SOFTWARE\\MySQL", "x"), "<no key>");
+}
+
+// The rights a standard user has on Windows: the machine's keys open for reading only, the
+// user's own for anything. Root may do anything.
+TEST_F(RegFileRegistryTest, AUserWhoIsNotRootMayOnlyReadTheMachinesKeys) {
+  Store(
+      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\K]\n[HKEY_CURRENT_CONFIG\\K]\n"
+      "[HKEY_USERS\\.DEFAULT\\K]\n[HKEY_USERS\\S-1-22-1-1000\\K]\n"
+      "[HKEY_USERS\\S-1-22-1-1000_Classes\\K]\n[HKEY_USERS\\S-1-22-1-10000\\K]\n"
+      "[HKEY_CURRENT_USER\\K]\n[HKEY_CLASSES_ROOT\\K]\n");
+  constexpr uint32_t kWow64Views = 0x300;   // no rights, only which view
+  constexpr uint32_t kGenericRead = 0x80000000u;
+  struct Case {
+    RegKey root;
+    const char* subKey;
+    uint32_t mask;
+    int32_t asUser;  // what the user who is not root gets; root always gets 0
+  };
+  const Case kCases[] = {
+      {kHkeyLocalMachine, "SOFTWARE\\K", 63, kErrorAccessDenied},
+      {kHkeyLocalMachine, "SOFTWARE\\K", kKeyRead, kErrorSuccess},
+      {kHkeyLocalMachine, "SOFTWARE\\K", kKeyQueryValue, kErrorSuccess},
+      {kHkeyLocalMachine, "SOFTWARE\\K", kKeyRead | kWow64Views, kErrorSuccess},
+      {kHkeyLocalMachine, "SOFTWARE\\K", kGenericRead | 0x00100000u, kErrorSuccess},
+      {kHkeyLocalMachine, "SOFTWARE\\K", kKeySetValue, kErrorAccessDenied},
+      {kHkeyLocalMachine, "SOFTWARE\\K", kKeyCreateSubKey, kErrorAccessDenied},
+      {kHkeyLocalMachine, "SOFTWARE\\K", kKeyCreateLink, kErrorAccessDenied},
+      {kHkeyLocalMachine, "SOFTWARE\\K", kKeyRead | 0x00010000u, kErrorAccessDenied},  // DELETE
+      {kHkeyLocalMachine, "SOFTWARE\\K", 0x00040000u, kErrorAccessDenied},  // WRITE_DAC
+      {kHkeyLocalMachine, "SOFTWARE\\K", 0x00080000u, kErrorAccessDenied},  // WRITE_OWNER
+      {kHkeyLocalMachine, "SOFTWARE\\K", 0x10000000u, kErrorAccessDenied},  // GENERIC_ALL
+      {kHkeyLocalMachine, "SOFTWARE\\K", 0x40000000u, kErrorAccessDenied},  // GENERIC_WRITE
+      {kHkeyLocalMachine, "SOFTWARE", 63, kErrorAccessDenied},  // named through a key below
+      {kHkeyLocalMachine, "", 63, kErrorAccessDenied},
+      {kHkeyLocalMachine, "SOFTWARE\\Missing", 63, kErrorFileNotFound},  // found first, then judged
+      {0x80000005u, "K", 63, kErrorAccessDenied},  // HKEY_CURRENT_CONFIG
+      {kHkeyUsers, ".DEFAULT\\K", 63, kErrorAccessDenied},
+      {kHkeyUsers, "S-1-22-1-10000\\K", 63, kErrorAccessDenied},  // begins like the user's own
+      {kHkeyUsers, "S-1-22-1-1000\\K", 63, kErrorSuccess},
+      {kHkeyUsers, "s-1-22-1-1000_classes\\k", 63, kErrorSuccess},
+      {kHkeyCurrentUser, "K", 63, kErrorSuccess},
+      {kHkeyClassesRoot, "K", 63, kErrorSuccess},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.subKey) + " mask " + std::to_string(c.mask));
+    for (bool root : {false, true}) {
+      RegFileRegistry registry = Registry({}, root ? kRoot : kUser);
+      RegKey key = 0x55;
+      const int32_t expected =
+          root && c.asUser == kErrorAccessDenied ? kErrorSuccess : c.asUser;
+      EXPECT_EQ(registry.OpenKeyEx(c.root, c.subKey, c.mask, key), expected) << "root " << root;
+      EXPECT_EQ(key == 0, expected != kErrorSuccess) << "root " << root;
+    }
+  }
+  // A key opened for reading is no way round: what is opened below it is judged by its path.
+  RegFileRegistry registry = Registry({}, kUser);
+  RegKey software = 0, below = 0;
+  ASSERT_EQ(registry.OpenKeyEx(kHkeyLocalMachine, "SOFTWARE", kKeyRead, software), 0);
+  EXPECT_EQ(registry.OpenKeyEx(software, "K", 63, below), kErrorAccessDenied);
+  EXPECT_EQ(registry.OpenKeyEx(software, "K", kKeyRead, below), kErrorSuccess);
+}
+
+// The machine's keys as a user who is not root starts the launcher: the Java runtime and the
+// MySQL service registered under HKEY_LOCAL_MACHINE are read through the value reader, and the
+// runtime that only the Linux source names as well.
+TEST_F(RegFileRegistryTest, TheValueReaderReadsTheMachinesKeysAsAUserWhoIsNotRoot) {
+  Store(
+      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\JavaSoft\\Java Runtime Environment]\n"
+      "\"CurrentVersion\"=\"1.4\"\n"
+      "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\MySql]\n"
+      "\"ImagePath\"=\"c:\\\\mysql\\\\bin\\\\mysqld.exe\"\n");
+  RegFileRegistry registry = Registry({}, kUser);
+  mdlRegistro reader(registry);
+  EXPECT_EQ(reader.GetRegistryValue(kHkeyLocalMachine, kJava, "CurrentVersion"),
+            RegistryValue::Text("1.4"));
+  EXPECT_EQ(reader.GetRegistryValue(kHkeyLocalMachine, "SYSTEM\\CurrentControlSet\\Services\\MySql",
+                                    "ImagePath"),
+            RegistryValue::Text("c:\\mysql\\bin\\mysqld.exe"));
+
+  Store("REGEDIT4\n");
+  RegFileRegistry fromSource =
+      Registry({{}, [] { return std::optional<std::string>("17"); }}, kUser);
+  mdlRegistro sourceReader(fromSource);
+  EXPECT_EQ(sourceReader.GetRegistryValue(kHkeyLocalMachine, kJava, "CurrentVersion"),
+            RegistryValue::Text("17"));
+}
+
+TEST(ProcessRegistryUser, IsRootByTheEffectiveUserIdAndOwnsItsKey) {
+  RegistryUser user = ProcessRegistryUser();
+  EXPECT_EQ(user.root, geteuid() == 0);
+  EXPECT_EQ(user.ownKey, "S-1-22-1-" + std::to_string(geteuid()));
 }
 
 }  // namespace

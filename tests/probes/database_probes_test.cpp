@@ -135,15 +135,18 @@ TEST(MySqlServiceProbe, AsksTheRootsInOrderUntilOneHasTheService) {
   }
 }
 
-TEST(MySqlServiceProbe, KeyTheUserMayOnlyReadCountsAsMissing) {
+// Services are registered under HKEY_LOCAL_MACHINE, which a user who is not an elevated
+// administrator may only read: the service is found all the same.
+TEST(MySqlServiceProbe, KeyTheUserMayOnlyReadIsFound) {
   testing::ProbeMachine m;
   m.sim.WriteFile("c:\\mysql\\bin\\mysqld.exe", "server");
   m.sim.SetRegistryText(kHkeyLocalMachine, mi::kMySqlServiceKey, "ImagePath",
                         "c:\\mysql\\bin\\mysqld.exe");
   m.sim.SetRegistryKeyReadOnly(kHkeyLocalMachine, mi::kMySqlServiceKey);
   EXPECT_EQ(mi::MySqlServiceProbe(m.ctx), 0);
-  EXPECT_EQ(m.record.MySqlServiceFound, 0);
-  EXPECT_EQ(m.sim.RegistryOpens(), kAllRoots);
+  EXPECT_EQ(m.record.MySqlServiceFound, 1);
+  EXPECT_EQ(m.sim.RegistryOpens(),
+            std::vector<std::string>(kAllRoots.begin(), kAllRoots.begin() + 3));
 }
 
 }  // namespace

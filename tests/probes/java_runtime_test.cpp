@@ -41,7 +41,7 @@ const JavaCase kJavaCases[] = {
      false},
     {"empty text", {{mi::kJavaRuntimeKey, ""}}, 2, true},
     {"no key anywhere", {}, 2, true},
-    {"key the user may only read", {{mi::kJavaRuntimeKey, "1.4"}}, 2, true, true},
+    {"key the user may only read", {{mi::kJavaRuntimeKey, "1.4"}}, 1, false, true},
     // Java 9 and later register under the newer keys.
     {"only under the newer runtime key", {{mi::kJavaJreKey, "17"}}, 1, false},
     {"only under the newer kit key", {{mi::kJavaJdkKey, "21"}}, 1, false},

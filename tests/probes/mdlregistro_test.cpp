@@ -76,14 +76,21 @@ TEST(mdlRegistro, QueryRegistryValueStatusAndWhatItLeavesInTheValue) {
 TEST(mdlRegistro, AnythingUnreadableGivesTheEmptyValue) {
   testing::ProbeMachine m;
   m.sim.SetRegistryText(kRoot, kKey, "Other", "x");
-  m.sim.SetRegistryText(kRoot, "SOFTWARE\\Locked", "Value", "1.4");
-  m.sim.SetRegistryKeyReadOnly(kRoot, "SOFTWARE\\Locked");
   mdlRegistro reader(m.platform.registry);
 
   EXPECT_TRUE(reader.GetRegistryValue(kRoot, "SOFTWARE\\Missing", "Value").IsEmpty());
   EXPECT_TRUE(reader.GetRegistryValue(kRoot, kKey, "Value").IsEmpty());
-  // The key opens only for reading; the reader asks for the right to change it as well.
-  EXPECT_TRUE(reader.GetRegistryValue(kRoot, "SOFTWARE\\Locked", "Value").IsEmpty());
+}
+
+// A key the user may only read, as HKEY_LOCAL_MACHINE is for everyone but an elevated
+// administrator: the reader asks for reading alone, so the value is read.
+TEST(mdlRegistro, AKeyTheUserMayOnlyReadIsRead) {
+  testing::ProbeMachine m;
+  m.sim.SetRegistryText(kRoot, "SOFTWARE\\Locked", "Value", "1.4");
+  m.sim.SetRegistryKeyReadOnly(kRoot, "SOFTWARE\\Locked");
+  mdlRegistro reader(m.platform.registry);
+  EXPECT_EQ(reader.GetRegistryValue(kRoot, "SOFTWARE\\Locked", "Value"),
+            RegistryValue::Text("1.4"));
 }
 
 TEST(mdlRegistro, MissingValueReportsThePlatformCode) {
@@ -136,12 +143,13 @@ class ScriptedRegistry : public Registry {
   std::vector<RegKey> closed;
 };
 
-TEST(mdlRegistro, OpensWithMask63AndClosesEvenAKeyThatDidNotOpen) {
+TEST(mdlRegistro, OpensForReadingOnlyAndClosesEvenAKeyThatDidNotOpen) {
   ScriptedRegistry registry;
   registry.openResult = kErrorAccessDenied;
   mdlRegistro reader(registry);
   EXPECT_TRUE(reader.GetRegistryValue(kRoot, kKey, "Value").IsEmpty());
-  EXPECT_THAT(registry.masks, ElementsAre(63u));
+  // KEY_READ: KEY_QUERY_VALUE, KEY_ENUMERATE_SUB_KEYS, KEY_NOTIFY and READ_CONTROL.
+  EXPECT_THAT(registry.masks, ElementsAre(0x20019u));
   EXPECT_THAT(registry.closed, ElementsAre(0u));
 }
 

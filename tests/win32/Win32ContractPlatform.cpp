@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -104,6 +105,13 @@ class Win32ContractPlatform final : public ContractPlatform {
     return false;
   }
 
+  bool SetHidden(const std::string& programPath) override {
+    const std::wstring path = win32::Widen(programPath);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
+  }
+
   void SetRegistryValue(RegKey root, const std::string& subKey, const std::string& name,
                         uint32_t type, const std::string& data) override {
     win32::test::SetRegistryValue(root, subKey, name, type, data);
@@ -119,6 +127,12 @@ class Win32ContractPlatform final : public ContractPlatform {
     if (!SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L",")) return false;
     if (!savedSeparator_) savedSeparator_ = current;
     return true;
+  }
+
+  // Wine sets the machine's zone from TZ once, when the process starts.
+  bool UseTimeZone(const std::string& zone) override {
+    const char* tz = std::getenv("TZ");
+    return tz != nullptr && zone == tz;
   }
 
  private:

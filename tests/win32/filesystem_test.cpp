@@ -9,6 +9,7 @@
 #undef DeleteFile
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -345,6 +346,86 @@ TEST_F(FileSystemTest, ARenameToANameEndingWithASeparatorFails) {
   EXPECT_EQ(file.renombrar(Program(folder_ / L"java_.exe") + "\\", Program(f)), -21);
   EXPECT_EQ(Content(f), "j");
   EXPECT_FALSE(std::filesystem::exists(folder_ / L"java_.exe"));
+}
+
+// The file object's attribute bits are the system's own for read-only, hidden, system,
+// directory, archive, alias (a reparse point) and compressed; the rest are left out.
+TEST(Win32FileSystemAttributes, PassTheFileObjectsBitsThrough) {
+  struct Case {
+    DWORD system;
+    uint32_t object;
+  };
+  const Case kCases[] = {
+      {FILE_ATTRIBUTE_NORMAL, 0},
+      {FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY, 33},
+      {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, 6},
+      {FILE_ATTRIBUTE_DIRECTORY, 16},
+      {FILE_ATTRIBUTE_REPARSE_POINT, 1024},
+      {FILE_ATTRIBUTE_COMPRESSED, 2048},
+      {FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_COMPRESSED, 3088},
+      {FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_SPARSE_FILE | FILE_ATTRIBUTE_OFFLINE |
+           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_ENCRYPTED | FILE_ATTRIBUTE_DEVICE,
+       0},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(Win32FileSystem::ObjectAttributes(c.system), c.object) << std::hex << c.system;
+}
+
+// A folder that is a junction or a symbolic link to a folder is removed as the link alone.
+// Other reparse points (a cloud file's placeholder, a deduplicated folder) are folders of their
+// own, whose files are removed with them.
+TEST(Win32FileSystemFolderLinks, AreJunctionsAndSymbolicLinksToFolders) {
+  constexpr DWORD kLinkFolder = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  struct Case {
+    const char* what;
+    DWORD attributes;
+    DWORD tag;
+    bool link;
+  };
+  const Case kCases[] = {
+      {"junction", kLinkFolder, IO_REPARSE_TAG_MOUNT_POINT, true},
+      {"symbolic link", kLinkFolder, IO_REPARSE_TAG_SYMLINK, true},
+      {"read-only junction", kLinkFolder | FILE_ATTRIBUTE_READONLY, IO_REPARSE_TAG_MOUNT_POINT,
+       true},
+      {"cloud placeholder", kLinkFolder, 0x9000001Au, false},
+      {"deduplicated", kLinkFolder, IO_REPARSE_TAG_DEDUP, false},
+      {"plain folder", FILE_ATTRIBUTE_DIRECTORY, 0, false},
+      {"plain folder with a stale tag", FILE_ATTRIBUTE_DIRECTORY, IO_REPARSE_TAG_SYMLINK, false},
+      {"link to a file", FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_SYMLINK, false},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(Win32FileSystem::IsFolderLink(c.attributes, c.tag), c.link) << c.what;
+}
+
+uint64_t FileTimeOf(const SYSTEMTIME& utc) {
+  FILETIME t;
+  EXPECT_TRUE(SystemTimeToFileTime(&utc, &t));
+  return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+// Run with TZ set to Central Europe's zone (tests/win32/CMakeLists.txt). A time the zone would
+// push past the last date Windows knows keeps its UTC reading; a time that is no date fails.
+TEST(Win32FileSystemDates, ConvertToTheZoneOrKeepUtcInADaylightSavingZone) {
+  ASSERT_STREQ(std::getenv("TZ"), "CET-1CEST,M3.5.0,M10.5.0/3") << "the case needs this zone";
+  struct Case {
+    SYSTEMTIME utc;
+    DateTime local;
+  };
+  const Case kCases[] = {
+      {{2021, 7, 4, 15, 10, 0, 0, 0}, {2021, 7, 15, 12, 0, 0}},
+      {{2021, 1, 5, 15, 10, 0, 0, 0}, {2021, 1, 15, 11, 0, 0}},
+      {{30828, 9, 4, 14, 2, 48, 5, 0}, {30828, 9, 14, 2, 48, 5}},  // no later hour exists
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.utc.wYear);
+    EXPECT_EQ(Win32FileSystem::LocalDate(FileTimeOf(c.utc)), c.local);
+  }
+  try {
+    Win32FileSystem::LocalDate(0x8000000000000000ull);
+    ADD_FAILURE() << "a time beyond the calendar gave a date";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), kErrPathFileAccess);
+  }
 }
 
 }  // namespace

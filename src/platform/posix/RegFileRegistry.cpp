@@ -7,6 +7,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "platform/Text.h"
 #include "platform/posix/ProgramSearch.h"
 
@@ -162,10 +164,27 @@ std::string Trimmed(const std::string& s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
+// A key exists when the store names it or a key below it. Keys below it sort from path + "\"
+// on; a sibling such as "mysql ab" sorts between "mysql" and "mysql\x", so the search for the
+// keys below starts at the separator, not at the path.
 bool KeyExists(const RegistryKeys& keys, const std::string& path) {
-  auto it = keys.lower_bound(path);
-  if (it == keys.end()) return false;
-  return it->first == path || it->first.rfind(path + "\\", 0) == 0;
+  if (keys.count(path)) return true;
+  const std::string below = path + "\\";
+  auto it = keys.lower_bound(below);
+  return it != keys.end() && it->first.rfind(below, 0) == 0;
+}
+
+bool IsBelowOrAt(const std::string& path, const std::string& key) {
+  return path == key || path.rfind(key + "\\", 0) == 0;
+}
+
+// Whether a user who is not root may only read the key at path (a normal key path).
+bool MachineKey(const std::string& path, const std::string& ownKey) {
+  if (IsBelowOrAt(path, "hkey_local_machine") || IsBelowOrAt(path, "hkey_current_config"))
+    return true;
+  if (!IsBelowOrAt(path, "hkey_users")) return false;
+  const std::string own = "hkey_users\\" + text::LCase(ownKey);
+  return ownKey.empty() || !(IsBelowOrAt(path, own) || IsBelowOrAt(path, own + "_classes"));
 }
 
 std::string ReadFileBytes(const std::string& path) {
@@ -351,10 +370,17 @@ RegistrySources MachineRegistrySources() {
   return sources;
 }
 
-RegFileRegistry::RegFileRegistry(std::string storeFile, RegistrySources sources)
-    : storeFile_(std::move(storeFile)), sources_(std::move(sources)) {}
+RegistryUser ProcessRegistryUser() {
+  const uid_t uid = geteuid();
+  return RegistryUser{uid == 0, "S-1-22-1-" + std::to_string(uid)};
+}
 
-int32_t RegFileRegistry::OpenKeyEx(RegKey root, const std::string& subKey, uint32_t, RegKey& key) {
+RegFileRegistry::RegFileRegistry(std::string storeFile, RegistrySources sources,
+                                 RegistryUser user)
+    : storeFile_(std::move(storeFile)), sources_(std::move(sources)), user_(std::move(user)) {}
+
+int32_t RegFileRegistry::OpenKeyEx(RegKey root, const std::string& subKey, uint32_t samDesired,
+                                   RegKey& key) {
   key = 0;
   std::string base;
   for (const RootName& r : kRoots)
@@ -386,6 +412,8 @@ int32_t RegFileRegistry::OpenKeyEx(RegKey root, const std::string& subKey, uint3
   fallback(kJavaRuntimeKey, kCurrentVersionValue, sources_.javaCurrentVersion, false);
 
   if (!exists) return kErrorFileNotFound;
+  if (!user_.root && (samDesired & kKeyWriteRights) != 0 && MachineKey(path, user_.ownKey))
+    return kErrorAccessDenied;
   key = nextHandle_++;
   openPaths_[key] = path;
   openValues_[key] = std::move(values);

@@ -9,8 +9,14 @@
 // continued by a final "\", "[-key]" and "name"=- removing what earlier lines added, and ";"
 // comments. A key exists when the store names it or a key below it. Key and value names match
 // regardless of letter case. The file is read again at every open, so an edit shows at the
-// next open; an open key keeps what it held when it was opened. The store is never written,
-// and an open is granted whatever access it asks for.
+// next open; an open key keeps what it held when it was opened. The store is never written.
+//
+// Rights are those Windows gives a standard user: a user who is not root (effective user id 0)
+// may open the machine's keys (HKEY_LOCAL_MACHINE, HKEY_CURRENT_CONFIG, and HKEY_USERS apart
+// from the user's own keys "S-1-22-1-<uid>" and "S-1-22-1-<uid>_Classes") for reading only: an
+// open that asks for any right of kKeyWriteRights answers 5 (access denied), as on Windows
+// after the key was found, so a missing key still answers 2. Root, and every other root key,
+// open with any access.
 //
 // Answers are those of RegQueryValueExA: the type, and for texts (REG_SZ, REG_EXPAND_SZ,
 // REG_MULTI_SZ) one byte per character of the ANSI code page, terminating zero included.
@@ -63,9 +69,19 @@ std::optional<std::string> ProxyServerFromVariables(
 // CurrentVersion from the text of a Java runtime's release file.
 std::optional<std::string> CurrentVersionFromRelease(const std::string& release);
 
+// Who opens the keys.
+struct RegistryUser {
+  bool root = false;        // may change every key, as an elevated administrator
+  std::string ownKey;       // the user's own key below HKEY_USERS, "S-1-22-1-<uid>"
+};
+
+// This process's user, by its effective user id.
+RegistryUser ProcessRegistryUser();
+
 class RegFileRegistry : public Registry {
  public:
-  RegFileRegistry(std::string storeFile, RegistrySources sources);
+  RegFileRegistry(std::string storeFile, RegistrySources sources,
+                  RegistryUser user = ProcessRegistryUser());
 
   int32_t OpenKeyEx(RegKey root, const std::string& subKey, uint32_t samDesired,
                     RegKey& key) override;
@@ -76,6 +92,7 @@ class RegFileRegistry : public Registry {
  private:
   std::string storeFile_;
   RegistrySources sources_;
+  RegistryUser user_;
   std::map<RegKey, std::string> openPaths_;
   std::map<RegKey, std::map<std::string, RegistryValueData>> openValues_;
   RegKey nextHandle_ = 0x100;

@@ -18,10 +18,12 @@
 namespace palvero::win32 {
 namespace {
 
-// The attribute bits the program knows (read-only, hidden, system, directory, archive).
+// The attribute bits the file object reports (read-only, hidden, system, directory, archive,
+// alias, compressed).
 constexpr DWORD kKnownAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY |
-                                   FILE_ATTRIBUTE_ARCHIVE;
+                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT |
+                                   FILE_ATTRIBUTE_COMPRESSED;
 constexpr DWORD kStreamChunk = 64 * 1024;
 
 int32_t FailureOf(DWORD error) {
@@ -128,6 +130,7 @@ struct Entry {
   std::string name;
   DWORD attributes = 0;
   uint64_t size = 0;
+  DWORD reparseTag = 0;  // of a reparse point
 };
 
 // What the system's search returns for a pattern ("c:\dir\*", "c:\dir\*.txt"), "." and ".."
@@ -148,7 +151,9 @@ std::vector<Entry> Find(const std::string& pattern) {
     const std::wstring name = data.cFileName;
     if (name == L"." || name == L"..") continue;
     entries.push_back({Narrow(name), data.dwFileAttributes,
-                       (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow});
+                       (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                       (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? data.dwReserved0
+                                                                             : 0});
   } while (FindNextFileW(search, &data));
   const DWORD error = GetLastError();
   FindClose(search);
@@ -197,10 +202,8 @@ std::string TypeOf(const std::string& name) {
 }
 
 DateTime LocalTime(const FILETIME& when) {
-  SYSTEMTIME utc, local;
-  if (!FileTimeToSystemTime(&when, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
-    Fail(kErrPathFileAccess, "time out of range");
-  return DateTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+  return Win32FileSystem::LocalDate((static_cast<uint64_t>(when.dwHighDateTime) << 32) |
+                                    when.dwLowDateTime);
 }
 
 // Whether two existing paths are the same file (hard links and other spellings included).
@@ -268,11 +271,19 @@ bool HoldsReadOnly(const std::string& folder) {
   return false;
 }
 
+// Whether the folder at path (no pattern, no trailing separator) is a link to a folder.
+bool FolderIsLink(const std::string& folder) {
+  const std::vector<Entry> self = Find(folder);
+  return self.size() == 1 &&
+         Win32FileSystem::IsFolderLink(self.front().attributes, self.front().reparseTag);
+}
+
 void RemoveTree(const std::string& folder) {
   for (const Entry& entry : Find(Join(folder, "*"))) {
     const std::string path = Join(folder, entry.name);
     ClearReadOnly(path, entry.attributes);
-    if (IsFolder(entry.attributes) && !IsLink(entry.attributes)) {
+    if (IsFolder(entry.attributes) &&
+        !Win32FileSystem::IsFolderLink(entry.attributes, entry.reparseTag)) {
       RemoveTree(path);
     } else if (IsFolder(entry.attributes)) {
       if (!RemoveDirectoryW(Widen(path).c_str())) FailLast("cannot delete " + path);
@@ -400,6 +411,28 @@ std::unique_ptr<TextStream> OpenStream(const std::string& path, DWORD access, DW
 
 }  // namespace
 
+uint32_t Win32FileSystem::ObjectAttributes(uint32_t systemAttributes) {
+  return systemAttributes & kKnownAttributes;
+}
+
+bool Win32FileSystem::IsFolderLink(uint32_t systemAttributes, uint32_t reparseTag) {
+  return (systemAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+         (systemAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         IsReparseTagNameSurrogate(reparseTag);
+}
+
+DateTime Win32FileSystem::LocalDate(uint64_t fileTime) {
+  FILETIME when;
+  when.dwLowDateTime = static_cast<DWORD>(fileTime & 0xFFFFFFFFu);
+  when.dwHighDateTime = static_cast<DWORD>(fileTime >> 32);
+  SYSTEMTIME utc, local;
+  if (!FileTimeToSystemTime(&when, &utc)) Fail(kErrPathFileAccess, "time out of range");
+  // A time at the calendar's ends that the zone would push past them keeps its UTC reading, so
+  // that such a file still has a date to compare (the executable refresh compares days).
+  if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) local = utc;
+  return DateTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+}
+
 void Win32FileSystem::MoveNoReplace(const std::wstring& from, const std::wstring& to) {
   if (!MoveFileExW(from.c_str(), to.c_str(), 0)) FailLast("cannot rename");
 }
@@ -458,6 +491,14 @@ void Win32FileSystem::DeleteFile(const std::string& path, bool force) {
 
 void Win32FileSystem::DeleteFolder(const std::string& path, bool force) {
   const std::string folder = ExistingFolder(path);
+  if (FolderIsLink(folder)) {
+    // As Explorer and "rd /s" do: the link goes, the folder it leads to keeps its files.
+    const DWORD a = AttributesOf(folder);
+    if (!force && IsReadOnly(a)) Fail(kErrPermissionDenied, "read-only: " + path);
+    ClearReadOnly(folder, a);
+    if (!RemoveDirectoryW(Widen(folder).c_str())) FailLast("cannot delete " + path);
+    return;
+  }
   if (!force && HoldsReadOnly(folder)) Fail(kErrPermissionDenied, "read-only content: " + path);
   RemoveTree(folder);
 }
@@ -505,7 +546,7 @@ FileDetails Win32FileSystem::GetFile(const std::string& path) {
   d.created = LocalTime(data.ftCreationTime);
   d.lastModified = LocalTime(data.ftLastWriteTime);
   d.lastAccessed = LocalTime(data.ftLastAccessTime);
-  d.attributes = data.dwFileAttributes & kKnownAttributes;
+  d.attributes = ObjectAttributes(data.dwFileAttributes);
   d.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   d.path = FullPath(path);
   // The name as the disk keeps it, whatever case the caller wrote.
@@ -552,7 +593,7 @@ std::vector<std::string> Win32FileSystem::Search(const std::string& folder,
 uint32_t Win32FileSystem::GetAttributes(const std::string& path) {
   const DWORD attributes = AttributesOf(path);
   if (!Exists(attributes)) FailLast("no attributes for " + path);
-  return attributes & kKnownAttributes;
+  return ObjectAttributes(attributes);
 }
 
 }  // namespace palvero::win32

@@ -11,6 +11,7 @@
 // last-access and last-write times; read-only is the attribute.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/FileSystem.h"
@@ -19,6 +20,19 @@ namespace palvero::win32 {
 
 class Win32FileSystem final : public FileSystem {
  public:
+  // The file object's attribute bits from the system's: read-only, hidden, system, directory,
+  // archive, alias (a reparse point, 1024) and compressed (2048); the others are left out.
+  static uint32_t ObjectAttributes(uint32_t systemAttributes);
+  // Whether a folder with these attributes and reparse tag is a link to a folder (a junction or
+  // a symbolic link: a name-surrogate reparse point), whose deletion removes the link alone.
+  static bool IsFolderLink(uint32_t systemAttributes, uint32_t reparseTag);
+
+  // A file time (100-nanosecond steps since 1601 UTC) as a date and time of the machine's zone,
+  // daylight saving included (SystemTimeToTzSpecificLocalTime). A time the zone's conversion
+  // cannot give (it would leave the calendar Windows knows) is given in UTC as it is; a time
+  // that is no date at all (beyond the year 30827) fails with 75.
+  static DateTime LocalDate(uint64_t fileTime);
+
   // MoveFileExW without MOVEFILE_REPLACE_EXISTING. Throws RuntimeError: 58 when to exists, 53
   // when from does not, 76 for a missing folder, 74 across volumes, 70 when refused.
   static void MoveNoReplace(const std::wstring& from, const std::wstring& to);
@@ -32,7 +46,9 @@ class Win32FileSystem final : public FileSystem {
   void CreateFolder(const std::string& path) override;
   // A read-only file is deleted only when forced; its attribute is cleared first.
   void DeleteFile(const std::string& path, bool force) override;
-  // Unforced, a folder holding anything read-only is refused before anything is removed.
+  // Unforced, a folder holding anything read-only is refused before anything is removed. A
+  // folder that is itself a junction or a symbolic link is removed as the link alone (refused
+  // unforced when the link is marked read-only); its target and the files in it stay.
   void DeleteFolder(const std::string& path, bool force) override;
   // A destination that ends with "\" is a folder to copy into. A source that cannot be opened
   // or read leaves an existing destination as it was.
