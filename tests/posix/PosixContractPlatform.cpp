@@ -208,11 +208,7 @@ class PosixContractPlatform : public ContractPlatform {
   }
 
   bool UseTimeZone(const std::string& zone) override {
-    if (!savedEnvironment_.count("TZ")) {
-      const char* value = std::getenv("TZ");
-      savedEnvironment_["TZ"] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
-    ::setenv("TZ", zone.c_str(), 1);
+    SetVariable("TZ", zone);
     ::tzset();
     return true;
   }
