@@ -141,15 +141,13 @@ class Placed {
     return Pack(Mix(outside_, c, inside)) & 0xFFFFFF;
   }
 
-  // The first column at or right of the picture coordinate x, and the last at or left of it,
-  // each one column wider, so that a column left out lies wholly beyond x.
+  // The columns from ColumnBefore(a) to ColumnAfter(b) hold every pixel whose centre lies
+  // between the picture coordinates a and b, with a column to spare on either side.
   int ColumnBefore(double x) const { return static_cast<int>(std::floor(x * scale_ + left_)) - 1; }
   int ColumnAfter(double x) const { return static_cast<int>(std::ceil(x * scale_ + left_)) + 1; }
   // The columns wholly inside the picture: [first, end).
   int FirstWholeColumn() const { return static_cast<int>(std::ceil(left_)); }
   int EndWholeColumn() const { return static_cast<int>(std::floor(right_)); }
-
-  double scale() const { return scale_; }
 
  private:
   double left_, top_, scale_, right_, bottom_;

@@ -1,6 +1,7 @@
-// The product's picture (imgQuenlo) and its window icon, drawn by the program from one small
+// The product's picture (imgQuenlo) and its icon, drawn by the program from one small
 // description of shapes, so that both platforms show the same picture, crisp at any display
-// resolution, without an image in the program. The description is laid out in the picture's
+// resolution, without an image in the program. The icon in Palvero.exe's resources is DrawIcon's
+// too, made at build time (tools/icon). The description is laid out in the picture's
 // own pixels at 96 dots per inch (354 x 337); drawing it at another scale places every edge at
 // that scale, smoothed over one device pixel.
 #pragma once
