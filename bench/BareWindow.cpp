@@ -5,6 +5,9 @@
 //                              wake-ups cost by themselves
 //   bench_bare_window --label  with a label in bold Arial of 13 pixels whose dots change at every
 //                              tick, redrawn alone: what the animation needs drawn
+//   bench_bare_window --labels with the status window's two labels as its first drawing shows
+//                              them at 96 dots per inch, in the same fonts, sizes, colours and
+//                              places: the window without its picture
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/fl_draw.H>
@@ -16,10 +19,20 @@ namespace {
 constexpr double kTickSeconds = 0.5;
 constexpr int kLabelX = 23, kLabelY = 272;
 constexpr Fl_Font kArialBold = FL_FREE_FONT;
+constexpr Fl_Font kArial = FL_FREE_FONT + 1;
+// The status window's labels at 96 dots per inch: places of 345, 3750 and 4080 twips, sizes of
+// 9.75 and 8.25 points.
+constexpr int kLoadingX = 23, kVersionX = 250, kLabelsY = 272;
+constexpr int kLoadingPixels = 13, kVersionPixels = 11;
+
+enum class Mode { Bare, Label, Labels };
 
 class BareForm : public Fl_Double_Window {
  public:
-  explicit BareForm(bool label) : Fl_Double_Window(355, 298, "Palvero"), label_(label) {
+  explicit BareForm(Mode mode)
+      : Fl_Double_Window(355, 298, "Palvero"),
+        label_(mode == Mode::Label),
+        labels_(mode == Mode::Labels) {
     color(FL_BLACK);
     end();
   }
@@ -27,6 +40,10 @@ class BareForm : public Fl_Double_Window {
   void draw() override {
     fl_color(color());
     fl_rectf(0, 0, w(), h());
+    if (labels_) {
+      DrawText("LOADING ...", kArialBold, kLoadingPixels, fl_rgb_color(255, 255, 128), kLoadingX);
+      DrawText("Version 1.03.01", kArial, kVersionPixels, fl_rgb_color(192, 192, 192), kVersionX);
+    }
     if (!label_) return;
     fl_font(kArialBold, 13);
     fl_color(fl_rgb_color(255, 255, 128));
@@ -42,7 +59,14 @@ class BareForm : public Fl_Double_Window {
   }
 
  private:
+  static void DrawText(const char* text, Fl_Font font, int pixels, Fl_Color colour, int x) {
+    fl_font(font, pixels);
+    fl_color(colour);
+    fl_draw(text, x, kLabelsY + fl_height() - fl_descent());
+  }
+
   bool label_;
+  bool labels_;
   int dots_ = 0;
   std::string text_ = "CONNECTING DATABASE";
 };
@@ -57,7 +81,8 @@ void OnTick(void* window) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   Fl::set_font(kArialBold, "BArial");
-  BareForm window(mode == "--label");
+  Fl::set_font(kArial, " Arial");
+  BareForm window(mode == "--label" ? Mode::Label : mode == "--labels" ? Mode::Labels : Mode::Bare);
   window.show();
   if (mode == "--tick" || mode == "--label") Fl::add_timeout(kTickSeconds, OnTick, &window);
   return Fl::run();

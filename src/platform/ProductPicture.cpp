@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace palvero::picture {
 namespace {
@@ -20,9 +21,9 @@ Colour Mix(Colour a, Colour b, double t) {
 }
 
 uint32_t Pack(Colour c, double alpha = 1.0) {
-  auto channel = [](double v) {
-    return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 255.0)));
-  };
+  // Rounded half away from zero, as lround rounds a channel's non-negative value, without the
+  // library call: this runs for every pixel of the mark.
+  auto channel = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 255.0) + 0.5); };
   return channel(alpha * 255.0) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
 
@@ -92,36 +93,211 @@ double Span(int p, double from, double to) {
   return std::clamp(std::min(p + 1.0, to) - std::max(static_cast<double>(p), from), 0.0, 1.0);
 }
 
+// The picture placed in an area: the pixel by pixel evaluation of the description, and what a
+// row of it shares.
+class Placed {
+ public:
+  Placed(double left, double top, double scale, uint32_t background)
+      : left_(left),
+        top_(top),
+        scale_(scale),
+        right_(left + kWidth * scale),
+        bottom_(top + kHeight * scale),
+        background_(background & 0xFFFFFF),
+        outside_(Rgb(background)) {}
+
+  struct Row {
+    double inY = 0;  // share of the row inside the picture
+    double y = 0;    // the row's centre in picture pixels
+    Colour sky{};
+    uint32_t skyOnly = 0;  // a pixel of the row that shows the sky alone
+  };
+
+  Row RowAt(int py) const {
+    Row row;
+    row.inY = Span(py, top_, bottom_);
+    if (row.inY == 0) return row;
+    row.y = (py + 0.5 - top_) / scale_;
+    row.sky = Mix(kSkyTop, kSkyBottom, std::clamp(row.y / kSkyFadeEnd, 0.0, 1.0));
+    row.skyOnly = Pack(Mix(outside_, row.sky, row.inY)) & 0xFFFFFF;
+    return row;
+  }
+
+  double X(int px) const { return (px + 0.5 - left_) / scale_; }  // a column's centre
+
+  // One pixel from every shape of the description.
+  uint32_t Pixel(const Row& row, int px) const {
+    const double inside = row.inY * Span(px, left_, right_);
+    if (inside == 0) return background_;
+    return Compose(row, inside, CoverOf(kPictureMark, X(px), row.y, scale_));
+  }
+
+  // The pixel's colour from its shares of the shapes.
+  uint32_t Compose(const Row& row, double inside, const MarkCover& cover) const {
+    if (inside == row.inY && cover.disc == 0 && cover.ring == 0 && cover.tail == 0)
+      return row.skyOnly;  // most pixels
+    Colour c = Mix(row.sky, DiscColour(kPictureMark, cover), cover.disc * kDiscOpacity);
+    c = Mix(c, kGold, std::max(cover.ring, cover.tail));
+    return Pack(Mix(outside_, c, inside)) & 0xFFFFFF;
+  }
+
+  // The columns from ColumnBefore(a) to ColumnAfter(b) hold every pixel whose centre lies
+  // between the picture coordinates a and b, with a column to spare on either side.
+  int ColumnBefore(double x) const { return static_cast<int>(std::floor(x * scale_ + left_)) - 1; }
+  int ColumnAfter(double x) const { return static_cast<int>(std::ceil(x * scale_ + left_)) + 1; }
+  // The columns wholly inside the picture: [first, end).
+  int FirstWholeColumn() const { return static_cast<int>(std::ceil(left_)); }
+  int EndWholeColumn() const { return static_cast<int>(std::floor(right_)); }
+
+ private:
+  double left_, top_, scale_, right_, bottom_;
+  uint32_t background_;
+  Colour outside_;
+};
+
 }  // namespace
+
+uint32_t PicturePixel(int px, int py, double left, double top, double scale, uint32_t background) {
+  if (scale <= 0) return background & 0xFFFFFF;
+  const Placed placed(left, top, scale, background);
+  return placed.Pixel(placed.RowAt(py), px);
+}
+
+// Pixel by pixel, the description costs a square root, a division and four roundings for each
+// of the 100,000 pixels of the window. Most of a row is sky of one colour, so each row is
+// filled at once and only the columns that may touch the mark are worked out: the tail's
+// distance only where the tail may reach, the ring's inside taken whole, and the disc's inside
+// as one straight function of the distance from the centre, worked out for the row. Every pixel
+// comes out as PicturePixel gives it, the disc's inside within one step of a channel (rounded
+// from the same value summed in another order).
+void DrawPictureRows(int width, int height, double left, double top, double scale,
+                     uint32_t background, const RowTaker& take) {
+  width = std::max(width, 0);
+  std::vector<uint32_t> line(static_cast<size_t>(width));
+  uint32_t* const out = line.data();
+  if (scale <= 0) {
+    std::fill(line.begin(), line.end(), background & 0xFFFFFF);
+    for (int py = 0; py < height; ++py) take(py, out);
+    return;
+  }
+  const Placed placed(left, top, scale, background);
+  const Mark& m = kPictureMark;
+  const double pixel = 1 / scale;  // a device pixel in picture pixels
+  // A shape covers a pixel whole, or not at all, from half a device pixel inside or outside
+  // its edge; a whole device pixel leaves room for rounding. Beyond `shapes` from the centre
+  // the disc and the ring leave a pixel untouched; within [ringFrom, ringTo] the ring covers it
+  // whole and shows gold alone; within `discTo` the disc covers it whole. Squared.
+  const double shapes = m.ringOut + pixel;
+  const double shapes2 = shapes * shapes;
+  const double ringFrom = m.ringIn + pixel, ringTo = m.ringOut - pixel;
+  const double ringFrom2 = ringFrom * ringFrom, ringTo2 = ringTo > ringFrom ? ringTo * ringTo : 0;
+  const double discTo = std::min(m.disc, m.ringIn) - pixel;
+  const double discTo2 = discTo > 0 ? discTo * discTo : -1;
+  const uint32_t gold = Pack(kGold) & 0xFFFFFF;
+  // In the disc's inside a channel is sky * (1 - opacity) + disc colour * opacity, and the disc
+  // colour is a straight function of the distance from the centre: per channel, a row's
+  // constant plus `discSlope` times the distance.
+  const Colour discSlope{(kSkyTop.r - kDisc.r) * kDiscOpacity / m.disc,
+                         (kSkyTop.g - kDisc.g) * kDiscOpacity / m.disc,
+                         (kSkyTop.b - kDisc.b) * kDiscOpacity / m.disc};
+  // The tail: the pixels within `tailReach` of its segment, its half width and a device pixel.
+  const double tailReach = m.tailHalfWidth + pixel;
+  const double tailX0 = m.cx + m.tailX0, tailY0 = m.cy + m.tailY0;
+  const double tailX1 = m.cx + m.tailX1, tailY1 = m.cy + m.tailY1;
+  const int wholeFrom = std::max(placed.FirstWholeColumn(), 0);
+  const int wholeEnd = std::min(placed.EndWholeColumn(), width);
+
+  for (int py = 0; py < height; ++py) {
+    const Placed::Row row = placed.RowAt(py);
+    if (row.inY == 0) {
+      std::fill(line.begin(), line.end(), background & 0xFFFFFF);
+      take(py, out);
+      continue;
+    }
+    if (row.inY < 1 || wholeFrom >= wholeEnd) {  // a row the picture's edge crosses
+      for (int px = 0; px < width; ++px) out[px] = placed.Pixel(row, px);
+      take(py, out);
+      continue;
+    }
+    for (int px = 0; px < wholeFrom; ++px) out[px] = placed.Pixel(row, px);
+    for (int px = wholeEnd; px < width; ++px) out[px] = placed.Pixel(row, px);
+    std::fill(out + wholeFrom, out + wholeEnd, row.skyOnly);
+
+    // The columns that may show the disc, the ring or the tail.
+    const double dy = row.y - m.cy;
+    int from = wholeEnd, to = wholeFrom - 1;  // none yet
+    if (dy * dy < shapes2) {
+      const double half = std::sqrt(shapes2 - dy * dy);
+      from = placed.ColumnBefore(m.cx - half);
+      to = placed.ColumnAfter(m.cx + half);
+    }
+    // A pixel within tailReach of the segment is within it across and along the row of a
+    // point of the segment whose row is within tailReach of this one.
+    int tailFrom = 0, tailTo = -1;
+    double t0 = 0, t1 = 1;  // the part of the segment near the row, as shares of its length
+    if (tailY1 != tailY0) {
+      t0 = (row.y - tailReach - tailY0) / (tailY1 - tailY0);
+      t1 = (row.y + tailReach - tailY0) / (tailY1 - tailY0);
+      if (t0 > t1) std::swap(t0, t1);
+      t0 = std::max(t0, 0.0);
+      t1 = std::min(t1, 1.0);
+    } else if (std::abs(row.y - tailY0) > tailReach) {
+      t0 = 1, t1 = 0;
+    }
+    if (t0 <= t1) {
+      const double xa = tailX0 + (tailX1 - tailX0) * t0, xb = tailX0 + (tailX1 - tailX0) * t1;
+      tailFrom = placed.ColumnBefore(std::min(xa, xb) - tailReach);
+      tailTo = placed.ColumnAfter(std::max(xa, xb) + tailReach);
+      from = std::min(from, tailFrom);
+      to = std::max(to, tailTo);
+    }
+    const Colour discBase = Mix(row.sky, kDisc, kDiscOpacity);
+    from = std::max(from, wholeFrom);
+    to = std::min(to, wholeEnd - 1);
+    for (int px = from; px <= to; ++px) {
+      const double x = placed.X(px);
+      const double dx = x - m.cx;
+      const double d2 = dx * dx + dy * dy;
+      const bool tail = px >= tailFrom && px <= tailTo;
+      if (!tail) {
+        if (d2 >= shapes2) continue;  // sky, filled already
+        if (d2 >= ringFrom2 && d2 <= ringTo2) {
+          out[px] = gold;
+          continue;
+        }
+        if (d2 <= discTo2) {
+          const double centre = std::sqrt(d2);
+          out[px] = Pack({discBase.r + discSlope.r * centre, discBase.g + discSlope.g * centre,
+                          discBase.b + discSlope.b * centre}) &
+                    0xFFFFFF;
+          continue;
+        }
+      }
+      MarkCover cover;
+      cover.centre = Length(dx, dy);
+      const double ringMiddle = (m.ringIn + m.ringOut) / 2, ringHalf = (m.ringOut - m.ringIn) / 2;
+      cover.disc = Cover(cover.centre - m.disc, scale);
+      cover.ring = Cover(std::abs(cover.centre - ringMiddle) - ringHalf, scale);
+      if (tail)
+        cover.tail = Cover(SegmentDistance(x, row.y, m.cx + m.tailX0, m.cy + m.tailY0,
+                                           m.cx + m.tailX1, m.cy + m.tailY1) -
+                               m.tailHalfWidth,
+                           scale);
+      out[px] = placed.Compose(row, 1.0, cover);
+    }
+    take(py, out);
+  }
+}
 
 Image DrawPicture(int width, int height, double left, double top, double scale,
                   uint32_t background) {
   Image image{std::max(width, 0), std::max(height, 0), {}};
-  image.pixels.assign(static_cast<size_t>(image.width) * image.height, background & 0xFFFFFF);
-  if (scale <= 0) return image;
-  const Colour outside = Rgb(background);
-  const double right = left + kWidth * scale, bottom = top + kHeight * scale;
-  for (int py = 0; py < image.height; ++py) {
-    const double inY = Span(py, top, bottom);
-    if (inY == 0) continue;
-    const double y = (py + 0.5 - top) / scale;  // the pixel's centre in picture pixels
-    const Colour sky = Mix(kSkyTop, kSkyBottom, std::clamp(y / kSkyFadeEnd, 0.0, 1.0));
-    const uint32_t skyOnly = Pack(Mix(outside, sky, inY)) & 0xFFFFFF;
-    for (int px = 0; px < image.width; ++px) {
-      const double inside = inY * Span(px, left, right);
-      if (inside == 0) continue;
-      const double x = (px + 0.5 - left) / scale;
-      const MarkCover cover = CoverOf(kPictureMark, x, y, scale);
-      if (inside == inY && cover.disc == 0 && cover.ring == 0 && cover.tail == 0) {
-        image.pixels[static_cast<size_t>(py) * image.width + px] = skyOnly;  // most pixels
-        continue;
-      }
-      Colour c = Mix(sky, DiscColour(kPictureMark, cover), cover.disc * kDiscOpacity);
-      c = Mix(c, kGold, std::max(cover.ring, cover.tail));
-      image.pixels[static_cast<size_t>(py) * image.width + px] =
-          Pack(Mix(outside, c, inside)) & 0xFFFFFF;
-    }
-  }
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+  DrawPictureRows(image.width, image.height, left, top, scale, background,
+                  [&](int y, const uint32_t* row) {
+                    std::copy(row, row + image.width,
+                              image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
+                  });
   return image;
 }
 

@@ -1,11 +1,13 @@
-// The product's picture (imgQuenlo) and its window icon, drawn by the program from one small
+// The product's picture (imgQuenlo) and its icon, drawn by the program from one small
 // description of shapes, so that both platforms show the same picture, crisp at any display
-// resolution, without an image in the program. The description is laid out in the picture's
+// resolution, without an image in the program. The icon in Palvero.exe's resources is DrawIcon's
+// too, made at build time (tools/icon). The description is laid out in the picture's
 // own pixels at 96 dots per inch (354 x 337); drawing it at another scale places every edge at
 // that scale, smoothed over one device pixel.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace palvero::picture {
@@ -26,6 +28,18 @@ struct Image {
 // a whole-pixel place every pixel is either the picture's or the background's.
 Image DrawPicture(int width, int height, double left, double top, double scale,
                   uint32_t background);
+
+// The same area row by row, from the top, each row handed to `take` as `width` pixels that are
+// valid until it returns: for a caller that keeps the pixels in a form of its own, without the
+// whole area held twice. Each row is filled with its sky at once and only the columns near the
+// mark are worked out, so the picture costs little more than a fill of its pixels.
+using RowTaker = std::function<void(int y, const uint32_t* row)>;
+void DrawPictureRows(int width, int height, double left, double top, double scale,
+                     uint32_t background, const RowTaker& take);
+
+// The pixel (px, py) of that area, worked out on its own from every shape of the description:
+// what DrawPicture gives for it, pixel for pixel, at a far higher cost per pixel.
+uint32_t PicturePixel(int px, int py, double left, double top, double scale, uint32_t background);
 
 // The product's mark alone, on a transparent square of size x size pixels: the window icon.
 Image DrawIcon(int size);

@@ -79,6 +79,58 @@ TEST(ProductPictureTest, AnAreaOutsideThePictureIsAllBackground) {
   EXPECT_TRUE(DrawPicture(-5, 3, 0, 0, 1.0, 0).pixels.empty());
 }
 
+// The drawing takes whole rows of sky and whole spans of ring at once, and works out only the
+// pixels near the shapes' edges; each pixel must still be what the description gives for it,
+// at every scale and place the windows use and at places between pixels.
+TEST(ProductPictureTest, EveryPixelIsTheDescriptionsPixel) {
+  struct Case {
+    int width, height;
+    double left, top, scale;
+    uint32_t background;
+  };
+  const Case kCases[] = {
+      {355, 298, -1, -1, 1.0, 0x000000},         // the status window at 96 dots per inch
+      {443, 372, -1.25, -1.25, 1.25, 0x000000},  // 120
+      {532, 447, -1.5, -1.5, 1.5, 0x000000},     // 144
+      {710, 596, -2, -2, 2.0, 0x000000},         // 192
+      {400, 380, 0.3, 7.7, 1.1, 0xABCDEF},       // between pixels, the whole picture inside
+      {120, 90, -150, -60, 1.0, 0x123456},       // a window on part of the ring and the tail
+      {60, 40, 20.5, 10.25, 0.5, 0x808080},      // smaller than the picture
+  };
+  for (const Case& c : kCases) {
+    const Image image = DrawPicture(c.width, c.height, c.left, c.top, c.scale, c.background);
+    ASSERT_EQ(image.pixels.size(), static_cast<size_t>(c.width) * c.height);
+    int far = 0, first = -1;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const uint32_t drawn = At(image, x, y);
+        const uint32_t own = PicturePixel(x, y, c.left, c.top, c.scale, c.background);
+        for (int shift : {0, 8, 16})
+          if (std::abs(static_cast<int>((drawn >> shift) & 0xFF) -
+                       static_cast<int>((own >> shift) & 0xFF)) > 1) {
+            if (far++ == 0) first = y * c.width + x;
+          }
+      }
+    EXPECT_EQ(far, 0) << c.width << "x" << c.height << " at " << c.scale << ", first at ("
+                      << first % c.width << ", " << first / c.width << ")";
+  }
+}
+
+TEST(ProductPictureTest, RowsComeFromTheTopOnceEachAlsoBelowThePicture) {
+  // 337 rows of picture from 100 above the area: its last 163 rows are background.
+  constexpr int kAreaWidth = 120, kAreaHeight = 400;
+  int next = 0, wrong = 0;
+  DrawPictureRows(kAreaWidth, kAreaHeight, -150, -100, 1.0, 0x123456,
+                  [&](int y, const uint32_t* row) {
+                    if (y != next++) ++wrong;
+                    for (int x = 0; x < kAreaWidth; ++x)
+                      if ((row[x] & 0xFFFFFF) != PicturePixel(x, y, -150, -100, 1.0, 0x123456))
+                        ++wrong;
+                  });
+  EXPECT_EQ(next, kAreaHeight);
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(ProductPictureTest, TheIconIsTheMarkOnATransparentSquare) {
   for (int size : {16, 24, 32, 48}) {
     const Image icon = DrawIcon(size);

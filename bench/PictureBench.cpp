@@ -1,0 +1,57 @@
+// The status window's picture as the launcher makes it before its window maps, timed in a fresh
+// process, as the launcher makes it once per start:
+//   bench_picture picture DPI   the client area's pixels with the picture, at DPI
+//   bench_picture fill DPI      the same number of pixels filled with one colour: the baseline
+// Prints the milliseconds of that one call, the fresh memory's page faults included.
+//   bench_picture picture DPI warm   the same call made 21 times in the process: the median of
+//   bench_picture fill DPI warm      the last 20, the work alone on memory used before
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/ScreenUnits.h"
+#include "platform/posix/StatusArt.h"
+
+namespace {
+
+double NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || argc > 4 || (argc == 4 && std::strcmp(argv[3], "warm") != 0) ||
+      (std::strcmp(argv[1], "picture") != 0 && std::strcmp(argv[1], "fill") != 0)) {
+    std::fputs("usage: bench_picture picture|fill DPI [warm]\n", stderr);
+    return 2;
+  }
+  const int calls = argc == 4 ? 21 : 1;
+  const bool picture = std::strcmp(argv[1], "picture") == 0;
+  const int dpi = std::atoi(argv[2]);
+  // The status window's client area at that resolution (5325 x 4470 twips).
+  const int width = palvero::units::TwipsToPixels(5325, dpi);
+  const int height = palvero::units::TwipsToPixels(4470, dpi);
+  std::vector<double> times;
+  for (int call = 0; call < calls; ++call) {
+    const double start = NowMs();
+    std::vector<unsigned char> pixels =
+        picture ? palvero::posix::CanvasPixels(width, height, dpi, 0x000000)
+                : std::vector<unsigned char>(static_cast<size_t>(width) * height * 3, 0x12);
+    const double end = NowMs();
+    // The pixels count as used, so that the compiler can leave out neither their allocation
+    // nor their writing.
+    asm volatile("" : : "r"(pixels.data()) : "memory");
+    times.push_back(end - start);
+  }
+  if (calls > 1) times.erase(times.begin());  // the first, on fresh memory
+  std::sort(times.begin(), times.end());
+  std::printf("%.4f\n", times[times.size() / 2]);
+  return 0;
+}
