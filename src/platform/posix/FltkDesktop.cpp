@@ -69,8 +69,8 @@ class StatusForm : public Fl_Double_Window {
 
   void draw() override {
     drawn_ = true;
-    // Made at the first drawing, once the window is mapped: the picture is the largest piece of
-    // work before the window shows, and nothing needs it earlier.
+    // Made at the first drawing, once the window is mapped: nothing needs it earlier, and made
+    // before the map it was most of the launcher's own work between its start and the map.
     if (!canvas_) {
       canvasPixels_ = CanvasPixels(w(), h(), dpi_, 0x000000);
       canvas_ = std::make_unique<Fl_RGB_Image>(canvasPixels_.data(), w(), h(), 3);
