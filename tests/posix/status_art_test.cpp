@@ -87,11 +87,11 @@ struct PixelCheckingEvents : StatusWindowEvents {
     XSync(fl_display, False);  // the drawing has reached the server
     Display* display = XOpenDisplay(nullptr);
     Window window = display ? FindWindow(display, "Palvero") : 0;
-    XImage* image = window ? XGetImage(display, window, 0, 0, width, labelTop, AllPlanes, ZPixmap)
-                           : nullptr;
+    XImage* image =
+        window ? XGetImage(display, window, 0, 0, width, labelTop, AllPlanes, ZPixmap) : nullptr;
     int wrong = -1;
-    if (image && image->depth == 24 && image->red_mask == 0xFF0000 &&
-        image->green_mask == 0xFF00 && image->blue_mask == 0xFF) {
+    if (image && image->depth == 24 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+        image->blue_mask == 0xFF) {
       wrong = 0;
       for (int y = 0; y < labelTop; ++y)
         for (int x = 0; x < width; ++x) {
