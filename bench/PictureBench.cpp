@@ -1,5 +1,5 @@
-// The status window's picture as the launcher makes it before its window maps, timed in a fresh
-// process, as the launcher makes it once per start:
+// The status window's picture as the launcher makes it at its window's first drawing, timed in a
+// fresh process, as the launcher makes it once per start:
 //   bench_picture picture DPI   the client area's pixels with the picture, at DPI
 //   bench_picture fill DPI      the same number of pixels filled with one colour: the baseline
 // Prints the milliseconds of that one call, the fresh memory's page faults included.

@@ -2,7 +2,6 @@
 
 #include <FL/Fl.H>
 #include <FL/x.H>
-#include <X11/Xatom.h>
 #include <X11/Xresource.h>
 
 #include <algorithm>
@@ -55,18 +54,10 @@ int DisplayDotsPerInch() {
   Display* display = fl_display;
   if (!display) return units::kDefaultDpi;
   const int screen = DefaultScreen(display);
-  std::string resources;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, RootWindow(display, screen), XA_RESOURCE_MANAGER, 0, 1 << 20,
-                         False, XA_STRING, &type, &format, &count, &after, &data) == Success &&
-      data) {
-    if (type == XA_STRING && format == 8) resources.assign(reinterpret_cast<char*>(data), count);
-    XFree(data);
-  }
-  return DotsPerInch(XftDpi(resources), DisplayWidth(display, screen),
+  // The root window's resource database as Xlib read it when the display was opened, the copy
+  // Xft takes its own settings from: no second request to the server.
+  const char* resources = XResourceManagerString(display);
+  return DotsPerInch(XftDpi(resources ? resources : ""), DisplayWidth(display, screen),
                      DisplayWidthMM(display, screen));
 }
 

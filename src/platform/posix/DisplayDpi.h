@@ -21,7 +21,7 @@ int DotsPerInch(double xftDpi, int widthPixels, int widthMillimetres);
 double XftDpi(const std::string& resources);
 
 // The resolution of FLTK's display (opened if it is not yet) by that rule, reading the
-// resources as the server holds them now.
+// resources as Xlib received them when the display was opened (XResourceManagerString).
 int DisplayDotsPerInch();
 
 }  // namespace palvero::posix

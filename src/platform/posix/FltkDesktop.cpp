@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 #include "platform/Failure.h"
 #include "platform/ScreenUnits.h"
@@ -56,8 +57,6 @@ class StatusForm : public Fl_Double_Window {
                          units::TwipsToPixels(kClientHeight, dpi), kCaption),
         desktop_(desktop),
         dpi_(dpi),
-        canvasPixels_(CanvasPixels(w(), h(), dpi, 0x000000)),
-        canvas_(canvasPixels_.data(), w(), h(), 3),
         iconPixels_(IconPixels()),
         icon_(iconPixels_.data(), kIconSize, kIconSize, 4) {
     end();
@@ -70,7 +69,13 @@ class StatusForm : public Fl_Double_Window {
 
   void draw() override {
     drawn_ = true;
-    canvas_.draw(0, 0);  // the background and imgQuenlo
+    // Made at the first drawing, once the window is mapped: nothing needs it earlier, and made
+    // before the map it was most of the launcher's own work between its start and the map.
+    if (!canvas_) {
+      canvasPixels_ = CanvasPixels(w(), h(), dpi_, 0x000000);
+      canvas_ = std::make_unique<Fl_RGB_Image>(canvasPixels_.data(), w(), h(), 3);
+    }
+    canvas_->draw(0, 0);  // the background and imgQuenlo
     DrawLabel(loading_, kArialBold, kLoadingPoints, fl_rgb_color(255, 255, 128), kLoadingLeft);
     DrawLabel(version_, kArial, kVersionPoints, fl_rgb_color(192, 192, 192), kVersionLeft);
   }
@@ -122,7 +127,7 @@ class StatusForm : public Fl_Double_Window {
   FltkDesktop& desktop_;
   int dpi_;
   std::vector<unsigned char> canvasPixels_;
-  Fl_RGB_Image canvas_;
+  std::unique_ptr<Fl_RGB_Image> canvas_;  // over canvasPixels_, from the first drawing
   std::vector<unsigned char> iconPixels_;
   Fl_RGB_Image icon_;
 };
