@@ -248,36 +248,6 @@ TEST_F(PosixProfileFileTest, TwoWritersLoseNoUpdate) {
   EXPECT_EQ(std::distance(fs::directory_iterator(shm.path()), fs::directory_iterator()), 1);
 }
 
-// Java's FileChannel.lock takes a POSIX record lock over the whole file; a write waits for it and
-// builds on what the Java side wrote under it.
-TEST_F(PosixProfileFileTest, AWriteWaitsForTheJavaSidesLockAndKeepsItsUpdate) {
-  Write(file_, "[load]\r\ndb=0\r\n");
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  pid_t java = ::fork();
-  if (java == 0) {
-    int fd = ::open(file_.c_str(), O_RDWR);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_len = 0;
-    if (fd < 0 || ::fcntl(fd, F_SETLKW, &lock) != 0) ::_exit(1);
-    (void)!::write(ready[1], "x", 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::string content = "[load]\r\ndb=1\r\nactivated=1\r\n";
-    if (::pwrite(fd, content.data(), content.size(), 0) != static_cast<ssize_t>(content.size()))
-      ::_exit(1);
-    ::_exit(0);  // the lock goes with the process
-  }
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  EXPECT_EQ(Put("load", "colors", "65536"), 1);
-  EXPECT_EQ(Wait(java), 0);
-  EXPECT_EQ(Read(file_), "[load]\r\ndb=1\r\nactivated=1\r\ncolors=65536\r\n");
-  ::close(ready[0]);
-  ::close(ready[1]);
-}
-
 // ---- a lock held by another process ------------------------------------------------------
 
 // Another process (as the Java side does with FileChannel.lock) takes the POSIX record lock over
@@ -303,6 +273,22 @@ pid_t HoldLock(const fs::path& file, const std::function<void(int fd)>& whileHel
   ::close(ready[0]);
   ::close(ready[1]);
   return pid;
+}
+
+// Java's FileChannel.lock takes a POSIX record lock over the whole file; a write waits for it and
+// builds on what the Java side wrote under it.
+TEST_F(PosixProfileFileTest, AWriteWaitsForTheJavaSidesLockAndKeepsItsUpdate) {
+  Write(file_, "[load]\r\ndb=0\r\n");
+  pid_t java = HoldLock(file_, [](int fd) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string content = "[load]\r\ndb=1\r\nactivated=1\r\n";
+    if (::pwrite(fd, content.data(), content.size(), 0) != static_cast<ssize_t>(content.size()))
+      ::_exit(1);
+  });
+  ASSERT_GT(java, 0);
+  EXPECT_EQ(Put("load", "colors", "65536"), 1);
+  EXPECT_EQ(Wait(java), 0);
+  EXPECT_EQ(Read(file_), "[load]\r\ndb=1\r\nactivated=1\r\ncolors=65536\r\n");
 }
 
 bool WriteAt(int fd, off_t offset, const std::string& bytes) {
