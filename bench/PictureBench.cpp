@@ -1,9 +1,11 @@
 // The status window's picture as the launcher makes it at its window's first drawing, timed in a
-// fresh process, as the launcher makes it once per start:
-//   bench_picture picture DPI   the client area's pixels with the picture, at DPI
-//   bench_picture fill DPI      the same number of pixels filled with one colour: the baseline
-// Prints the milliseconds of that one call, the fresh memory's page faults included.
-//   bench_picture picture DPI warm   the same call made 21 times in the process: the median of
+// fresh process, as the launcher makes it once per start: every row of the client area as RGB
+// bytes into one line buffer, as fl_draw_image asks for them (FLTK's own conversion for the
+// display and the copy to the X server follow, the same for any image of that size).
+//   bench_picture picture DPI   the client area's rows with the picture, at DPI
+//   bench_picture fill DPI      the same rows filled with one colour: the baseline
+// Prints the milliseconds of that one drawing, the line buffer's allocation included.
+//   bench_picture picture DPI warm   the same drawing made 21 times in the process: the median of
 //   bench_picture fill DPI warm      the last 20, the work alone on memory used before
 #include <time.h>
 
@@ -41,14 +43,22 @@ int main(int argc, char** argv) {
   std::vector<double> times;
   for (int call = 0; call < calls; ++call) {
     const double start = NowMs();
-    std::vector<unsigned char> pixels =
-        picture ? palvero::posix::CanvasPixels(width, height, dpi, 0x000000)
-                : std::vector<unsigned char>(static_cast<size_t>(width) * height * 3, 0x12);
-    const double end = NowMs();
-    // The pixels count as used, so that the compiler can leave out neither their allocation
-    // nor their writing.
-    asm volatile("" : : "r"(pixels.data()) : "memory");
-    times.push_back(end - start);
+    std::vector<unsigned char> line(static_cast<size_t>(width) * 3);
+    if (picture) {
+      palvero::posix::CanvasRows rows(width, height, dpi, 0x000000);
+      for (int y = 0; y < height; ++y) {
+        palvero::posix::CanvasRows::Take(&rows, 0, y, width, line.data());
+        // Each row counts as used, as FLTK's conversion uses it, so that the compiler can
+        // leave out none of its writing.
+        asm volatile("" : : "r"(line.data()) : "memory");
+      }
+    } else {
+      for (int y = 0; y < height; ++y) {
+        std::fill(line.begin(), line.end(), static_cast<unsigned char>(0x12 + y));
+        asm volatile("" : : "r"(line.data()) : "memory");
+      }
+    }
+    times.push_back(NowMs() - start);
   }
   if (calls > 1) times.erase(times.begin());  // the first, on fresh memory
   std::sort(times.begin(), times.end());

@@ -163,25 +163,47 @@ uint32_t PicturePixel(int px, int py, double left, double top, double scale, uin
   return placed.Pixel(placed.RowAt(py), px);
 }
 
+PictureRows::PictureRows(int width, int height, double left, double top, double scale,
+                         uint32_t background)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      left_(left),
+      top_(top),
+      scale_(scale),
+      background_(background & 0xFFFFFF) {}
+
 // Pixel by pixel, the description costs a square root, a division and four roundings for each
 // of the 100,000 pixels of the window. Most of a row is sky of one colour, so each row is
 // filled at once and only the columns that may touch the mark are worked out: the tail's
 // distance only where the tail may reach, the ring's inside taken whole, and the disc's inside
 // as one straight function of the distance from the centre, worked out for the row. Every pixel
 // comes out as PicturePixel gives it, the disc's inside within one step of a channel (rounded
-// from the same value summed in another order).
-void DrawPictureRows(int width, int height, double left, double top, double scale,
-                     uint32_t background, const RowTaker& take) {
-  width = std::max(width, 0);
-  std::vector<uint32_t> line(static_cast<size_t>(width));
-  uint32_t* const out = line.data();
-  if (scale <= 0) {
-    std::fill(line.begin(), line.end(), background & 0xFFFFFF);
-    for (int py = 0; py < height; ++py) take(py, out);
+// from the same value summed in another order). What a row shares with the others is a few
+// dozen operations, worked out again for each row so that any row can be asked for alone.
+void PictureRows::Row(int py, uint32_t* out) const {
+  const int width = width_;
+  if (scale_ <= 0) {
+    std::fill(out, out + width, background_);
     return;
   }
-  const Placed placed(left, top, scale, background);
+  const Placed placed(left_, top_, scale_, background_);
+  const Placed::Row row = placed.RowAt(py);
+  if (row.inY == 0) {
+    std::fill(out, out + width, background_);
+    return;
+  }
+  const int wholeFrom = std::max(placed.FirstWholeColumn(), 0);
+  const int wholeEnd = std::min(placed.EndWholeColumn(), width);
+  if (row.inY < 1 || wholeFrom >= wholeEnd) {  // a row the picture's edge crosses
+    for (int px = 0; px < width; ++px) out[px] = placed.Pixel(row, px);
+    return;
+  }
+  for (int px = 0; px < wholeFrom; ++px) out[px] = placed.Pixel(row, px);
+  for (int px = wholeEnd; px < width; ++px) out[px] = placed.Pixel(row, px);
+  std::fill(out + wholeFrom, out + wholeEnd, row.skyOnly);
+
   const Mark& m = kPictureMark;
+  const double scale = scale_;
   const double pixel = 1 / scale;  // a device pixel in picture pixels
   // A shape covers a pixel whole, or not at all, from half a device pixel inside or outside
   // its edge; a whole device pixel leaves room for rounding. Beyond `shapes` from the centre
@@ -194,110 +216,88 @@ void DrawPictureRows(int width, int height, double left, double top, double scal
   const double discTo = std::min(m.disc, m.ringIn) - pixel;
   const double discTo2 = discTo > 0 ? discTo * discTo : -1;
   const uint32_t gold = Pack(kGold) & 0xFFFFFF;
-  // In the disc's inside a channel is sky * (1 - opacity) + disc colour * opacity, and the disc
-  // colour is a straight function of the distance from the centre: per channel, a row's
-  // constant plus `discSlope` times the distance.
-  const Colour discSlope{(kSkyTop.r - kDisc.r) * kDiscOpacity / m.disc,
-                         (kSkyTop.g - kDisc.g) * kDiscOpacity / m.disc,
-                         (kSkyTop.b - kDisc.b) * kDiscOpacity / m.disc};
   // The tail: the pixels within `tailReach` of its segment, its half width and a device pixel.
   const double tailReach = m.tailHalfWidth + pixel;
   const double tailX0 = m.cx + m.tailX0, tailY0 = m.cy + m.tailY0;
   const double tailX1 = m.cx + m.tailX1, tailY1 = m.cy + m.tailY1;
-  const int wholeFrom = std::max(placed.FirstWholeColumn(), 0);
-  const int wholeEnd = std::min(placed.EndWholeColumn(), width);
 
-  for (int py = 0; py < height; ++py) {
-    const Placed::Row row = placed.RowAt(py);
-    if (row.inY == 0) {
-      std::fill(line.begin(), line.end(), background & 0xFFFFFF);
-      take(py, out);
-      continue;
-    }
-    if (row.inY < 1 || wholeFrom >= wholeEnd) {  // a row the picture's edge crosses
-      for (int px = 0; px < width; ++px) out[px] = placed.Pixel(row, px);
-      take(py, out);
-      continue;
-    }
-    for (int px = 0; px < wholeFrom; ++px) out[px] = placed.Pixel(row, px);
-    for (int px = wholeEnd; px < width; ++px) out[px] = placed.Pixel(row, px);
-    std::fill(out + wholeFrom, out + wholeEnd, row.skyOnly);
-
-    // The columns that may show the disc, the ring or the tail.
-    const double dy = row.y - m.cy;
-    int from = wholeEnd, to = wholeFrom - 1;  // none yet
-    if (dy * dy < shapes2) {
-      const double half = std::sqrt(shapes2 - dy * dy);
-      from = placed.ColumnBefore(m.cx - half);
-      to = placed.ColumnAfter(m.cx + half);
-    }
-    // A pixel within tailReach of the segment is within it across and along the row of a
-    // point of the segment whose row is within tailReach of this one.
-    int tailFrom = 0, tailTo = -1;
-    double t0 = 0, t1 = 1;  // the part of the segment near the row, as shares of its length
-    if (tailY1 != tailY0) {
-      t0 = (row.y - tailReach - tailY0) / (tailY1 - tailY0);
-      t1 = (row.y + tailReach - tailY0) / (tailY1 - tailY0);
-      if (t0 > t1) std::swap(t0, t1);
-      t0 = std::max(t0, 0.0);
-      t1 = std::min(t1, 1.0);
-    } else if (std::abs(row.y - tailY0) > tailReach) {
-      t0 = 1, t1 = 0;
-    }
-    if (t0 <= t1) {
-      const double xa = tailX0 + (tailX1 - tailX0) * t0, xb = tailX0 + (tailX1 - tailX0) * t1;
-      tailFrom = placed.ColumnBefore(std::min(xa, xb) - tailReach);
-      tailTo = placed.ColumnAfter(std::max(xa, xb) + tailReach);
-      from = std::min(from, tailFrom);
-      to = std::max(to, tailTo);
-    }
-    const Colour discBase = Mix(row.sky, kDisc, kDiscOpacity);
-    from = std::max(from, wholeFrom);
-    to = std::min(to, wholeEnd - 1);
-    for (int px = from; px <= to; ++px) {
-      const double x = placed.X(px);
-      const double dx = x - m.cx;
-      const double d2 = dx * dx + dy * dy;
-      const bool tail = px >= tailFrom && px <= tailTo;
-      if (!tail) {
-        if (d2 >= shapes2) continue;  // sky, filled already
-        if (d2 >= ringFrom2 && d2 <= ringTo2) {
-          out[px] = gold;
-          continue;
-        }
-        if (d2 <= discTo2) {
-          const double centre = std::sqrt(d2);
-          out[px] = Pack({discBase.r + discSlope.r * centre, discBase.g + discSlope.g * centre,
-                          discBase.b + discSlope.b * centre}) &
-                    0xFFFFFF;
-          continue;
-        }
+  // The columns that may show the disc, the ring or the tail.
+  const double dy = row.y - m.cy;
+  int from = wholeEnd, to = wholeFrom - 1;  // none yet
+  if (dy * dy < shapes2) {
+    const double half = std::sqrt(shapes2 - dy * dy);
+    from = placed.ColumnBefore(m.cx - half);
+    to = placed.ColumnAfter(m.cx + half);
+  }
+  // A pixel within tailReach of the segment is within it across and along the row of a point
+  // of the segment whose row is within tailReach of this one.
+  int tailFrom = 0, tailTo = -1;
+  double t0 = 0, t1 = 1;  // the part of the segment near the row, as shares of its length
+  if (tailY1 != tailY0) {
+    t0 = (row.y - tailReach - tailY0) / (tailY1 - tailY0);
+    t1 = (row.y + tailReach - tailY0) / (tailY1 - tailY0);
+    if (t0 > t1) std::swap(t0, t1);
+    t0 = std::max(t0, 0.0);
+    t1 = std::min(t1, 1.0);
+  } else if (std::abs(row.y - tailY0) > tailReach) {
+    t0 = 1, t1 = 0;
+  }
+  if (t0 <= t1) {
+    const double xa = tailX0 + (tailX1 - tailX0) * t0, xb = tailX0 + (tailX1 - tailX0) * t1;
+    tailFrom = placed.ColumnBefore(std::min(xa, xb) - tailReach);
+    tailTo = placed.ColumnAfter(std::max(xa, xb) + tailReach);
+    from = std::min(from, tailFrom);
+    to = std::max(to, tailTo);
+  }
+  // In the disc's inside a channel is sky * (1 - opacity) + disc colour * opacity, and the disc
+  // colour is a straight function of the distance from the centre: per channel, the row's
+  // `discBase` plus `discSlope` times the distance. Both mix colours, so a channel stays within
+  // 0 to 255 and is rounded without Pack's clamping: this is most of the mark's pixels.
+  const Colour discBase = Mix(row.sky, kDisc, kDiscOpacity);
+  const Colour discSlope{(kSkyTop.r - kDisc.r) * kDiscOpacity / m.disc,
+                         (kSkyTop.g - kDisc.g) * kDiscOpacity / m.disc,
+                         (kSkyTop.b - kDisc.b) * kDiscOpacity / m.disc};
+  auto round = [](double channel) { return static_cast<uint32_t>(channel + 0.5); };
+  from = std::max(from, wholeFrom);
+  to = std::min(to, wholeEnd - 1);
+  for (int px = from; px <= to; ++px) {
+    const double x = placed.X(px);
+    const double dx = x - m.cx;
+    const double d2 = dx * dx + dy * dy;
+    const bool tail = px >= tailFrom && px <= tailTo;
+    if (!tail) {
+      if (d2 >= shapes2) continue;  // sky, filled already
+      if (d2 >= ringFrom2 && d2 <= ringTo2) {
+        out[px] = gold;
+        continue;
       }
-      MarkCover cover;
-      cover.centre = Length(dx, dy);
-      const double ringMiddle = (m.ringIn + m.ringOut) / 2, ringHalf = (m.ringOut - m.ringIn) / 2;
-      cover.disc = Cover(cover.centre - m.disc, scale);
-      cover.ring = Cover(std::abs(cover.centre - ringMiddle) - ringHalf, scale);
-      if (tail)
-        cover.tail = Cover(SegmentDistance(x, row.y, m.cx + m.tailX0, m.cy + m.tailY0,
-                                           m.cx + m.tailX1, m.cy + m.tailY1) -
-                               m.tailHalfWidth,
-                           scale);
-      out[px] = placed.Compose(row, 1.0, cover);
+      if (d2 <= discTo2) {
+        const double centre = std::sqrt(d2);
+        out[px] = round(discBase.r + discSlope.r * centre) << 16 |
+                  round(discBase.g + discSlope.g * centre) << 8 |
+                  round(discBase.b + discSlope.b * centre);
+        continue;
+      }
     }
-    take(py, out);
+    MarkCover cover;
+    cover.centre = Length(dx, dy);
+    const double ringMiddle = (m.ringIn + m.ringOut) / 2, ringHalf = (m.ringOut - m.ringIn) / 2;
+    cover.disc = Cover(cover.centre - m.disc, scale);
+    cover.ring = Cover(std::abs(cover.centre - ringMiddle) - ringHalf, scale);
+    if (tail)
+      cover.tail =
+          Cover(SegmentDistance(x, row.y, tailX0, tailY0, tailX1, tailY1) - m.tailHalfWidth, scale);
+    out[px] = placed.Compose(row, 1.0, cover);
   }
 }
 
 Image DrawPicture(int width, int height, double left, double top, double scale,
                   uint32_t background) {
-  Image image{std::max(width, 0), std::max(height, 0), {}};
+  const PictureRows rows(width, height, left, top, scale, background);
+  Image image{rows.width(), rows.height(), {}};
   image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-  DrawPictureRows(image.width, image.height, left, top, scale, background,
-                  [&](int y, const uint32_t* row) {
-                    std::copy(row, row + image.width,
-                              image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
-                  });
+  for (int y = 0; y < image.height; ++y)
+    rows.Row(y, image.pixels.data() + static_cast<size_t>(y) * image.width);
   return image;
 }
 

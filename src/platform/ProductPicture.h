@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace palvero::picture {
@@ -29,13 +28,23 @@ struct Image {
 Image DrawPicture(int width, int height, double left, double top, double scale,
                   uint32_t background);
 
-// The same area row by row, from the top, each row handed to `take` as `width` pixels that are
-// valid until it returns: for a caller that keeps the pixels in a form of its own, without the
-// whole area held twice. Each row is filled with its sky at once and only the columns near the
-// mark are worked out, so the picture costs little more than a fill of its pixels.
-using RowTaker = std::function<void(int y, const uint32_t* row)>;
-void DrawPictureRows(int width, int height, double left, double top, double scale,
-                     uint32_t background, const RowTaker& take);
+// The same area row by row: any row on its own and in any order, for a caller that keeps the
+// pixels in a form of its own (a toolkit's line buffer, a bitmap's bits) without the whole area
+// held twice. Each row is filled with its sky at once and only the columns near the mark are
+// worked out, so the picture costs little more than a fill of its pixels.
+class PictureRows {
+ public:
+  PictureRows(int width, int height, double left, double top, double scale, uint32_t background);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Row y (0 <= y < height) as width() pixels into out.
+  void Row(int y, uint32_t* out) const;
+
+ private:
+  int width_, height_;
+  double left_, top_, scale_;
+  uint32_t background_;
+};
 
 // The pixel (px, py) of that area, worked out on its own from every shape of the description:
 // what DrawPicture gives for it, pixel for pixel, at a far higher cost per pixel.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/ProductPicture.h"
 
@@ -116,19 +117,22 @@ TEST(ProductPictureTest, EveryPixelIsTheDescriptionsPixel) {
   }
 }
 
-TEST(ProductPictureTest, RowsComeFromTheTopOnceEachAlsoBelowThePicture) {
-  // 337 rows of picture from 100 above the area: its last 163 rows are background.
+TEST(ProductPictureTest, AnyRowAskedForAloneIsThatRowOfThePicture) {
+  // 337 rows of picture from 100 above the area: its last 163 rows are background. The rows are
+  // asked for from the bottom up and a row more than once, as a toolkit may ask for them.
   constexpr int kAreaWidth = 120, kAreaHeight = 400;
-  int next = 0, wrong = 0;
-  DrawPictureRows(kAreaWidth, kAreaHeight, -150, -100, 1.0, 0x123456,
-                  [&](int y, const uint32_t* row) {
-                    if (y != next++) ++wrong;
-                    for (int x = 0; x < kAreaWidth; ++x)
-                      if ((row[x] & 0xFFFFFF) != PicturePixel(x, y, -150, -100, 1.0, 0x123456))
-                        ++wrong;
-                  });
-  EXPECT_EQ(next, kAreaHeight);
+  const PictureRows rows(kAreaWidth, kAreaHeight, -150, -100, 1.0, 0x123456);
+  ASSERT_EQ(rows.width(), kAreaWidth);
+  ASSERT_EQ(rows.height(), kAreaHeight);
+  std::vector<uint32_t> line(kAreaWidth + 1, 0xFEEDFACE);
+  int wrong = 0;
+  for (int y : {399, 236, 237, 236, 118, 0, 399}) {
+    rows.Row(y, line.data());
+    for (int x = 0; x < kAreaWidth; ++x)
+      if ((line[x] & 0xFFFFFF) != PicturePixel(x, y, -150, -100, 1.0, 0x123456)) ++wrong;
+  }
   EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(line[kAreaWidth], 0xFEEDFACEu);  // nothing past the row's width
 }
 
 TEST(ProductPictureTest, TheIconIsTheMarkOnATransparentSquare) {

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/ProductPicture.h"
 #include "platform/ScreenUnits.h"
@@ -27,20 +28,41 @@
 namespace palvero::posix {
 namespace {
 
+// The client area as RGB bytes, each row as FLTK's callback asks for it: the row from its
+// first pixel, in pieces when `pieces`, the rows from the bottom up.
+std::vector<unsigned char> Canvas(int width, int height, int dpi, unsigned background,
+                                  bool pieces = false) {
+  std::vector<unsigned char> bytes(static_cast<size_t>(width) * height * 3, 0xEE);
+  CanvasRows rows(width, height, dpi, background);
+  for (int y = height - 1; y >= 0; --y) {
+    unsigned char* row = bytes.data() + static_cast<size_t>(y) * width * 3;
+    if (!pieces) {
+      CanvasRows::Take(&rows, 0, y, width, row);
+      continue;
+    }
+    const int cut = width / 3;
+    CanvasRows::Take(&rows, cut, y, width - cut, row + 3 * cut);
+    CanvasRows::Take(&rows, 0, y, cut, row);
+  }
+  return bytes;
+}
+
 TEST(StatusArtTest, TheCanvasIsThePicturesPixelsAsRgbBytes) {
   struct Case {
     int width, height, dpi;
     unsigned background;
+    bool pieces;
   };
   const Case kCases[] = {
-      {355, 298, 96, 0x000000},
-      {532, 447, 144, 0x000000},
-      {710, 596, 192, 0x000000},
-      {101, 37, 120, 0x123456},  // an odd width, a background of three different channels
+      {355, 298, 96, 0x000000, false},
+      {532, 447, 144, 0x000000, false},
+      {710, 596, 192, 0x000000, false},
+      {101, 37, 120, 0x123456, true},  // an odd width, a background of three different channels
+      {355, 298, 96, 0x000000, true},  // rows asked for in two pieces, the right one first
   };
   for (const Case& c : kCases) {
-    const std::vector<unsigned char> bytes = CanvasPixels(c.width, c.height, c.dpi, c.background);
-    ASSERT_EQ(bytes.size(), static_cast<size_t>(c.width) * c.height * 3) << c.dpi;
+    const std::vector<unsigned char> bytes =
+        Canvas(c.width, c.height, c.dpi, c.background, c.pieces);
     const double place = units::TwipsToPixelsExact(-15, c.dpi);
     const picture::Image image =
         picture::DrawPicture(c.width, c.height, place, place,
@@ -52,7 +74,7 @@ TEST(StatusArtTest, TheCanvasIsThePicturesPixelsAsRgbBytes) {
           bytes[3 * i + 2] != (p & 0xFF))
         ++wrong;
     }
-    EXPECT_EQ(wrong, 0) << c.dpi;
+    EXPECT_EQ(wrong, 0) << c.dpi << (c.pieces ? " in pieces" : "");
   }
 }
 
@@ -82,8 +104,7 @@ struct PixelCheckingEvents : StatusWindowEvents {
   void OnActivate() override {
     const int width = desktop_.WindowWidth(), height = desktop_.WindowHeight();
     const int labelTop = units::TwipsToPixels(4080, desktop_.WindowDpi());
-    const std::vector<unsigned char> canvas =
-        CanvasPixels(width, height, desktop_.WindowDpi(), 0x000000);
+    const std::vector<unsigned char> canvas = Canvas(width, height, desktop_.WindowDpi(), 0x000000);
     XSync(fl_display, False);  // the drawing has reached the server
     Display* display = XOpenDisplay(nullptr);
     Window window = display ? FindWindow(display, "Palvero") : 0;

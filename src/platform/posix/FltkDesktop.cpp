@@ -67,15 +67,24 @@ class StatusForm : public Fl_Double_Window {
     callback(OnWindowCallback, this);
   }
 
+  ~StatusForm() override {
+    if (canvas_) fl_delete_offscreen(canvas_);
+  }
+
   void draw() override {
     drawn_ = true;
     // Made at the first drawing, once the window is mapped: nothing needs it earlier, and made
     // before the map it was most of the launcher's own work between its start and the map.
+    // The picture goes row by row through FLTK's own line buffer into a pixmap on the X server,
+    // which every later drawing copies from: the area is never held whole in the program.
     if (!canvas_) {
-      canvasPixels_ = CanvasPixels(w(), h(), dpi_, 0x000000);
-      canvas_ = std::make_unique<Fl_RGB_Image>(canvasPixels_.data(), w(), h(), 3);
+      canvas_ = fl_create_offscreen(w(), h());
+      CanvasRows rows(w(), h(), dpi_, 0x000000);
+      fl_begin_offscreen(canvas_);
+      fl_draw_image(CanvasRows::Take, &rows, 0, 0, w(), h(), 3);
+      fl_end_offscreen();
     }
-    canvas_->draw(0, 0);  // the background and imgQuenlo
+    fl_copy_offscreen(0, 0, w(), h(), canvas_, 0, 0);  // the background and imgQuenlo
     DrawLabel(loading_, kArialBold, kLoadingPoints, fl_rgb_color(255, 255, 128), kLoadingLeft);
     DrawLabel(version_, kArial, kVersionPoints, fl_rgb_color(192, 192, 192), kVersionLeft);
   }
@@ -126,8 +135,7 @@ class StatusForm : public Fl_Double_Window {
 
   FltkDesktop& desktop_;
   int dpi_;
-  std::vector<unsigned char> canvasPixels_;
-  std::unique_ptr<Fl_RGB_Image> canvas_;  // over canvasPixels_, from the first drawing
+  Fl_Offscreen canvas_ = 0;  // from the first drawing
   std::vector<unsigned char> iconPixels_;
   Fl_RGB_Image icon_;
 };

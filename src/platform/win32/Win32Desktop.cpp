@@ -162,24 +162,26 @@ void Win32Desktop::DrawPictureCanvas() {
   RECT client{};
   GetClientRect(hwnd_, &client);
   const COLORREF background = GetSysColor(layout::kBackgroundSysColor);
-  const picture::Image image = picture::DrawPicture(
-      client.right, client.bottom, units::TwipsToPixelsExact(layout::kPictureLeft, dpi_),
-      units::TwipsToPixelsExact(layout::kPictureTop, dpi_),
-      static_cast<double>(dpi_) / units::kDefaultDpi,
-      static_cast<uint32_t>(GetRValue(background)) << 16 | GetGValue(background) << 8 |
-          GetBValue(background));
-  if (image.pixels.empty()) return;
+  const picture::PictureRows rows(client.right, client.bottom,
+                                  units::TwipsToPixelsExact(layout::kPictureLeft, dpi_),
+                                  units::TwipsToPixelsExact(layout::kPictureTop, dpi_),
+                                  static_cast<double>(dpi_) / units::kDefaultDpi,
+                                  static_cast<uint32_t>(GetRValue(background)) << 16 |
+                                      GetGValue(background) << 8 | GetBValue(background));
+  if (rows.width() == 0 || rows.height() == 0) return;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = image.width;
-  info.bmiHeader.biHeight = -image.height;  // rows from the top, as the image holds them
+  info.bmiHeader.biWidth = rows.width();
+  info.bmiHeader.biHeight = -rows.height();  // rows from the top
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;  // 0x00RRGGBB is a 32-bit DIB's own pixel
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   picture_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (picture_ && bits)
-    std::copy(image.pixels.begin(), image.pixels.end(), static_cast<uint32_t*>(bits));
+  if (!picture_ || !bits) return;
+  // Straight into the bitmap's bits: a 32-bit DIB's rows have no padding.
+  for (int y = 0; y < rows.height(); ++y)
+    rows.Row(y, static_cast<uint32_t*>(bits) + static_cast<size_t>(y) * rows.width());
 }
 
 void Win32Desktop::DestroyStatusWindow() {
