@@ -9,11 +9,12 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+
+#include "platform/Fnv1a.h"
 
 namespace palvero::posix {
 namespace {
@@ -36,18 +37,6 @@ std::string UserRuntimeFolder() {
       (st.st_mode & 077) != 0)
     return {};
   return folder;
-}
-
-// FNV-1a, 64 bits, as 16 hexadecimal digits.
-std::string Hash(const std::string& text) {
-  uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  char digits[17];
-  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(h));
-  return digits;
 }
 
 // Reads a property of 32-bit items; empty when the window has none of that type.
@@ -117,7 +106,9 @@ std::string PosixInstallation::LockFile(const std::string& programFolder) {
   if (error) real = native.lexically_normal();
   std::string name = real.string();
   while (name.size() > 1 && name.back() == '/') name.pop_back();
-  return runtimeFolder_ + "/palvero-" + Hash(name) + ".lock";
+  Fnv1a hash;  // over the path's bytes
+  for (unsigned char c : name) hash.Add(c);
+  return runtimeFolder_ + "/palvero-" + hash.Hex() + ".lock";
 }
 
 bool PosixInstallation::ClaimInstallation(const std::string& programFolder) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cwchar>
 
+#include "platform/Fnv1a.h"
 #include "platform/win32/AnsiText.h"
 #include "platform/win32/StatusWindowLayout.h"
 
@@ -56,22 +57,18 @@ std::wstring Win32Installation::ClaimName(const std::string& programFolder) {
   std::wstring path = LongPath(FullPath(Widen(programFolder)));
   while (path.size() > 3 && path.back() == L'\\') path.pop_back();
   if (!path.empty()) CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
-  uint64_t h = 14695981039346656037ull;  // FNV-1a over the UTF-16 code units
+  Fnv1a hash;  // over the UTF-16 code units, low byte first
   for (wchar_t c : path) {
-    for (int shift = 0; shift < 16; shift += 8) {
-      h ^= (static_cast<uint16_t>(c) >> shift) & 0xFF;
-      h *= 1099511628211ull;
-    }
+    hash.Add(static_cast<uint16_t>(c) & 0xFF);
+    hash.Add(static_cast<uint16_t>(c) >> 8);
   }
-  wchar_t digits[17];
-  std::swprintf(digits, 17, L"%016llx", static_cast<unsigned long long>(h));
-  return std::wstring(L"Local\\Palvero-") + digits;
+  return L"Local\\Palvero-" + Widen(hash.Hex());
 }
 
 bool Win32Installation::ClaimInstallation(const std::string& programFolder) {
   const std::wstring name = ClaimName(programFolder);
-  HANDLE mapping =
-      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD), name.c_str());
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      sizeof(DWORD), name.c_str());
   const DWORD error = GetLastError();
   if (!mapping) return error != ERROR_ACCESS_DENIED;
   if (error == ERROR_ALREADY_EXISTS) {
