@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "TempDir.h"
@@ -22,6 +23,7 @@ struct WindowCase {
   long processIdOffset;  // added to this process's id
   bool mapped;
   bool found;
+  const char* leftBefore = nullptr;  // the lock file's text before the claim, from a holder before
 };
 
 class HoldersWindow : public ::testing::TestWithParam<WindowCase> {};
@@ -36,6 +38,12 @@ TEST_P(HoldersWindow, IsFoundByTheProcessIdTheClaimNames) {
   PathMap paths;
   PosixInstallation installation(paths, (dir.path() / "runtime").string());
   const std::string folder = paths.FromNative(dir.path() / "app");
+  if (c.leftBefore) {
+    FILE* old = std::fopen(installation.LockFile(folder).c_str(), "w");
+    ASSERT_NE(old, nullptr);
+    std::fputs(c.leftBefore, old);
+    std::fclose(old);
+  }
   ASSERT_TRUE(installation.ClaimInstallation(folder));
 
   Display* display = XOpenDisplay(nullptr);
@@ -60,7 +68,10 @@ TEST_P(HoldersWindow, IsFoundByTheProcessIdTheClaimNames) {
 INSTANTIATE_TEST_SUITE_P(Windows, HoldersWindow,
                          ::testing::Values(WindowCase{"OfTheHolder", 0, true, true},
                                            WindowCase{"OfAnotherProcess", 1, true, false},
-                                           WindowCase{"NotOnTheScreen", 0, false, false}),
+                                           WindowCase{"NotOnTheScreen", 0, false, false},
+                                           // The claim writes over a longer id it finds.
+                                           WindowCase{"OfTheHolderOverALongerOldId", 0, true, true,
+                                                      "9999999999999999\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

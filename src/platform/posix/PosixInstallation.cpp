@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -20,6 +21,9 @@ namespace palvero::posix {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The holder's process id in the lock file: ten characters, left-aligned, and a line end.
+constexpr int kProcessIdField = 11;
 
 bool IsFolder(const std::string& path) {
   struct stat st {};
@@ -121,8 +125,12 @@ bool PosixInstallation::ClaimInstallation(const std::string& programFolder) {
     ::close(fd);
     return !taken;
   }
-  const std::string pid = std::to_string(::getpid());
-  if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+  // The process id in a field of fixed width, "12714     \n", written over the last holder's:
+  // the file keeps its size from one start to the next and is never cut, which on a file
+  // system with a journal costs a block given back and taken again before the window shows.
+  char field[kProcessIdField + 1];
+  std::snprintf(field, sizeof field, "%-*ld\n", kProcessIdField - 1, static_cast<long>(::getpid()));
+  if (::pwrite(fd, field, kProcessIdField, 0) < 0) {
     // Without the process id the window cannot be found; the claim holds all the same.
   }
   held_.push_back(fd);

@@ -6,7 +6,8 @@
 //   real path (symbolic links resolved), "palvero-<16 hex digits>.lock". The file is opened
 //   close-on-exec, so that the controller and the application the launcher starts do not keep
 //   the claim; the system lets go of the lock when the process ends, killed included. The
-//   holder writes its process id into the file.
+//   holder writes its process id into the file, padded with blanks to ten characters and a line
+//   end, over what the last holder wrote: the file is never cut.
 // - Other users' launchers are not seen: each user has a runtime folder of their own.
 // - When the runtime folder cannot be used or the lock file cannot be opened, the claim is
 //   granted: the launcher runs unguarded rather than not at all.
