@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     }
     times.push_back(NowMs() - start);
   }
-  if (calls > 1) times.erase(times.begin());  // the first, on fresh memory
+  if (calls > 1) times.erase(times.begin());  // the first, as a fresh process makes it
   std::sort(times.begin(), times.end());
   std::printf("%.4f\n", times[times.size() / 2]);
   return 0;
