@@ -14,7 +14,6 @@ class Fnv1a {
     hash_ ^= byte;
     hash_ *= 1099511628211ull;
   }
-  uint64_t value() const { return hash_; }
   // 16 lower-case hexadecimal digits.
   std::string Hex() const {
     static constexpr char kDigits[] = "0123456789abcdef";
